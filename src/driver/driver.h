@@ -1,0 +1,104 @@
+/*
+ * Program driver: start-up, file locations, the forum list and the loop over
+ * the forums, problem reports, context help and the end of the run.
+ *
+ * Files:
+ *   startup.cpp       program entry steps, memory test, environment
+ *   command_line.cpp  parse_command_line, set_directory_value
+ *   params_file.cpp   the parameter file: skip_lines, the forum directory
+ *   screen_setup.cpp  screen_start, screen_build, draw_status_line, screen_end
+ *   status_window.cpp status_open ... status_show
+ *   problems.cpp      problem_report
+ *   help.cpp          the help-context stack and help_hotkey
+ *   help_topics.cpp   the help texts
+ *   forum_list.cpp    find_forums, select_forums_from_params, sort_forums
+ *   forum_loop.cpp    run_forum_loop, order_threads_for_writing, print_summary
+ */
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "forum/forum.h"
+#include "settings/settings.h"
+
+// ---- start-up ----------------------------------------------------------------
+// The whole program: returns the exit code.
+int vexlan_main(int argc, char** argv);
+
+// 1 when every word was understood; 0 after printing the invalid-text report.
+int parse_command_line(int argc, char** argv, Settings& settings);
+// Stores a copy of value in field; a directory gets a final "\".
+const std::string& set_directory_value(const std::string& value, std::string& field,
+                                       bool is_directory);
+// Reads `count` lines of at most size - 1 characters into buffer.
+void skip_lines(char* buffer, int size, std::FILE* file, int count);
+
+// Colour defaults (colour display or the monochrome palette).
+void set_color_defaults(Settings& settings);
+void set_mono_palette(Settings& settings);
+
+void screen_start(Settings& settings);
+void screen_build(Settings& settings);
+void draw_status_line(const Settings& settings);
+void screen_end();
+
+// The four windows of the screen layout.
+extern int menu_bar_window;
+extern int estimates_window;
+extern int list_window;
+extern int status_line_window;
+
+// ---- status window -------------------------------------------------------------
+void status_open(const std::string& title);
+void status_line(const std::string& text);
+void status_progress(int percent);
+void status_close();
+void status_hide();
+void status_show();
+
+// ---- problems and help ----------------------------------------------------------
+// Lines that are nullptr are skipped. Always returns 0.
+int problem_report(int number, const char* line1 = nullptr, const char* line2 = nullptr,
+                   const char* line3 = nullptr, const char* line4 = nullptr,
+                   const char* line5 = nullptr);
+
+constexpr int HELP_MARKING = 0;
+constexpr int HELP_VIEW_TEXT = 1;
+constexpr int HELP_KEYWORDS = 2;
+constexpr int HELP_MODEM = 6;
+constexpr int HELP_SECTION_NUMBERS = 7;
+constexpr int HELP_KEYWORD_KIND = 8;
+constexpr int HELP_LEFT_EXIT = 9;
+constexpr int HELP_KILL = 10;
+constexpr int HELP_PROBLEMS = 11;
+constexpr int HELP_SECTION_CHOICE = 12;
+constexpr int HELP_COLORS = 14;
+constexpr int HELP_NO_SCROLL = 15;
+constexpr int HELP_UNKNOWN_THREADS = 16;
+constexpr int HELP_ALTERED_MSG = 17;
+
+void help_push(int context);
+void help_pop();
+int help_context(); // the context on top
+int help_hotkey(int key);
+
+struct HelpTopic {
+    const char* title;
+    std::vector<const char*> lines;
+};
+// The key topic (F1) and mouse topic (Alt-F1) of a context, or nullptr.
+const HelpTopic* key_topic(int context);
+const HelpTopic* mouse_topic(int context);
+
+// ---- forum list and loop ------------------------------------------------------------
+std::unique_ptr<Forum> new_forum(const std::string& name, uint16_t list_date, uint16_t list_time);
+int find_forums(ForumTable& table, const std::string& forum_dir);
+int select_forums_from_params(ForumTable& table, std::FILE* params_file);
+int compare_forums(const Forum& a, const Forum& b);
+void sort_forums(ForumTable& table, int count);
+// Walks the forums; returns when the walk is over (Alt-C does not return).
+void run_forum_loop(ForumTable& table, Settings& settings);
+void order_threads_for_writing(Forum& forum);
+void print_summary(const Settings& settings);

@@ -1,0 +1,183 @@
+/*
+ * Forum files: the records of a forum, its threads and sections, and the
+ * readers and writers of the forum's files (thread list *.QSN, history
+ * *.VXH, message file *.MSG, mark file *.MRK).
+ *
+ * Files:
+ *   records.cpp         thread order, sections, threads, keyword lists
+ *   forum_reader.cpp    read_forum: the staged, resumable reading of a forum
+ *   thread_list.cpp     stage 1 and 2: the *.QSN thread list and duplicates
+ *   history_file.cpp    the *.VXH history: reading stage and writer
+ *   history_date.cpp    the date text of history and message files
+ *   message_scan.cpp    the *.MSG scan for statistics and personal threads
+ *   buffered_reader.cpp windowed byte-exact reading of message files
+ *   mark_file.cpp       the *.MRK mark file: reading stage and writer
+ *   forum_writer.cpp    update_forum_files
+ */
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+struct Settings;
+
+using KeywordList = std::vector<std::string>;
+
+// Category values; CATEGORY_END is not a thread category but the row after
+// the last thread.
+enum : uint8_t {
+    CATEGORY_NONE = 0,
+    CATEGORY_PERSONAL = 1,
+    CATEGORY_READ = 2,
+    CATEGORY_PREFERENCE = 3,
+    CATEGORY_SECTION = 4,
+    CATEGORY_SUPPRESSED = 5,
+    CATEGORY_BYPASSED = 6,
+    CATEGORY_UNKNOWN = 7,
+    CATEGORY_END = 8,
+};
+using Category = uint8_t;
+
+// The header line shown above each category's threads (78 characters for
+// categories 1 to 8).
+const char* category_header(Category c);
+
+// history_flags bits.
+constexpr uint8_t seen_before = 0x01;
+constexpr uint8_t read_before = 0x02;
+constexpr uint8_t seen_in_this_list = 0x04;
+constexpr uint8_t read_in_this_list = 0x08;
+constexpr uint8_t global_suppression = 0x20;
+constexpr uint8_t global_preference = 0x40;
+constexpr uint8_t global_non_preference = 0x80;
+// keyword_flags bits.
+constexpr uint8_t forum_suppression = 0x01;
+constexpr uint8_t forum_preference = 0x02;
+constexpr uint8_t forum_non_preference = 0x04;
+constexpr uint8_t section_suppression = 0x08;
+constexpr uint8_t section_preference = 0x10;
+constexpr uint8_t section_non_preference = 0x20;
+constexpr uint8_t section_number_preference = 0x40;
+
+constexpr int SECTION_COUNT = 20;
+constexpr int TITLE_MAX = 24;
+constexpr int SECTION_NAME_MAX = 40;
+
+struct ThreadNumber {
+    int32_t number = 0;
+    int32_t message_count = 0;
+};
+
+struct MessageStats {
+    DosDateTime first_date;
+    DosDateTime last_date;
+    int64_t text_start = 0; // start of the thread's last run of messages
+    int64_t text_end = 0;   // end of that run
+    int32_t message_count = 0;
+    int64_t byte_count = 0;
+};
+
+struct Section {
+    std::string name; // at most 40 characters
+    int32_t message_count = 0;
+    int64_t byte_count = 0;
+    KeywordList suppression_keywords;
+    KeywordList preference_keywords;
+    KeywordList non_preference_keywords;
+    bool number_preference = false;
+};
+
+struct Thread {
+    char title[TITLE_MAX + 1] = {}; // trailing blanks removed
+    int16_t section = 0;
+    Category category = CATEGORY_NONE;
+    uint8_t history_flags = 0;
+    uint8_t keyword_flags = 0;
+    char mark = ' '; // 'R' download, ' ' bypass
+    int32_t message_count = 0;
+    int32_t personal_count = 0;
+    std::unique_ptr<MessageStats> stats;
+    std::vector<ThreadNumber> numbers; // in merge order, at least one
+};
+
+struct Forum {
+    std::string name;
+    uint16_t list_date = 0;
+    uint16_t list_time = 0;
+    int rerun = 0;
+    int killed = 0;
+    KeywordList suppression_keywords;
+    KeywordList preference_keywords;
+    KeywordList non_preference_keywords;
+    std::array<std::unique_ptr<Section>, SECTION_COUNT> sections;
+    int32_t thread_count = 0;   // always threads.size()
+    std::vector<Thread> threads; // in compare_threads order
+    int32_t marked_messages = 0;
+    int64_t marked_bytes = 0;
+};
+
+// The forums found and the global keyword lists, for the whole run.
+constexpr int FORUM_TABLE_SIZE = 100;
+struct ForumTable {
+    KeywordList global_suppression_keywords;
+    KeywordList global_preference_keywords;
+    KeywordList global_non_preference_keywords;
+    std::vector<std::unique_ptr<Forum>> forums; // table order; at most FORUM_TABLE_SIZE
+};
+
+// The one forum table of the run.
+ForumTable& the_forum_table();
+
+// Order of threads: category, section, then title with ASCII letters folded.
+int compare_threads(const Thread& a, const Thread& b);
+int compare_titles(const char* a, const char* b);
+Section* define_section(Forum& forum, int section, const std::string& name);
+void add_thread(Forum& forum, const char* title, int section, int32_t number, int32_t message_count);
+void remove_thread(Forum& forum, int32_t index);
+// First thread at or after `start` one of whose numbers is `number`; index or -1.
+int32_t find_thread_by_number(const Forum& forum, int32_t start, int32_t number);
+// Binary search of category-0 threads by section and title; index or -1.
+int32_t find_thread_by_title(const Forum& forum, int section, const char* title);
+void add_keyword(KeywordList& list, const std::string& text);
+void free_forum_contents(Forum& forum);
+
+// read_forum results.
+constexpr int READ_NOT_DONE = 0;
+constexpr int READ_DONE = 1;
+constexpr int READ_WRITE_ERROR = 3;
+constexpr int READ_NO_MEMORY = 4;
+constexpr int READ_EMPTY = 7;
+
+// Reads all files of the forum in steps; resumable: a call that answers
+// READ_NOT_DONE continues where it stopped on the next call.
+int read_forum(Forum& forum, int32_t step_budget, Settings& settings, int& stop_code);
+
+// Writes the history and mark files after the marking screen; the threads
+// must be in section/title order. 1 done, 0 after a write error.
+int update_forum_files(Forum& forum, Settings& settings);
+
+// Windowed reader of message files.
+struct BufferedReader {
+    int64_t window_start = 0;
+    int64_t window_end = 0;
+    int64_t position = 0;
+    int32_t capacity = 0;
+    std::vector<char> window; // capacity + 1 bytes
+    int64_t file_position = 0;
+    std::FILE* handle = nullptr;
+    bool at_end = false;
+};
+constexpr int READER_WINDOW = 4092;
+BufferedReader* reader_open(std::string_view dos_path, int32_t capacity);
+void reader_close(BufferedReader* reader);
+void reader_seek(BufferedReader* reader, int64_t position);
+int64_t reader_tell(const BufferedReader* reader);
+char* reader_read_line(BufferedReader* reader, char* buffer, int size);
+int64_t reader_find_first(BufferedReader* reader, const std::vector<std::string_view>& patterns,
+                          int* chosen);

@@ -1,0 +1,105 @@
+/*
+ * The forum records: thread order, sections, threads and keyword lists.
+ */
+#include <algorithm>
+#include <cstring>
+
+#include "forum/forum.h"
+
+namespace {
+const char* const category_headers[] = {
+    "uncategorized",
+    "PERSONAL       -- These threads contain new messages to you --        PERSONAL",
+    "READ            -- You have downloaded these threads before --            READ",
+    "PREFERENCE -- These titles match one or more preference strings --  PREFERENCE",
+    "SECTION  -- These threads are among this forum's prefered sections --  SECTION",
+    "SUPPRESSED   -- These match one or more non-preferences strings --  SUPPRESSED",
+    "BYPASSED     -- You've chosen not to download these in the past --    BYPASSED",
+    "UNKNOWN    -- Vexlan does not recognize these threads - you decide --  UNKNOWN",
+    "END OF FORUM --    There are no additional threads to mark     -- END OF FORUM",
+};
+
+unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+} // namespace
+
+ForumTable& the_forum_table() {
+    static ForumTable table;
+    return table;
+}
+
+const char* category_header(Category c) {
+    return c <= CATEGORY_END ? category_headers[c] : category_headers[0];
+}
+
+int compare_titles(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        unsigned char ca = fold(static_cast<unsigned char>(*a));
+        unsigned char cb = fold(static_cast<unsigned char>(*b));
+        if (ca != cb || ca == 0) return int(ca) - int(cb);
+    }
+}
+
+int compare_threads(const Thread& a, const Thread& b) {
+    if (a.category != b.category) return a.category < b.category ? -1 : 1;
+    if (a.section != b.section) return a.section < b.section ? -1 : 1;
+    return compare_titles(a.title, b.title);
+}
+
+Section* define_section(Forum& forum, int section, const std::string& name) {
+    if (section < 0 || section >= SECTION_COUNT) return nullptr;
+    auto created = std::make_unique<Section>();
+    created->name = name.substr(0, SECTION_NAME_MAX);
+    forum.sections[section] = std::move(created);
+    return forum.sections[section].get();
+}
+
+void add_thread(Forum& forum, const char* title, int section, int32_t number,
+                int32_t message_count) {
+    Thread& t = forum.threads.emplace_back();
+    std::strncpy(t.title, title, TITLE_MAX);
+    t.title[TITLE_MAX] = '\0';
+    t.section = static_cast<int16_t>(section);
+    t.message_count = message_count;
+    t.numbers.push_back({number, message_count});
+    forum.thread_count = static_cast<int32_t>(forum.threads.size());
+}
+
+void remove_thread(Forum& forum, int32_t index) {
+    if (index < 0 || index >= forum.thread_count) return;
+    forum.threads.erase(forum.threads.begin() + index);
+    forum.thread_count = static_cast<int32_t>(forum.threads.size());
+}
+
+int32_t find_thread_by_number(const Forum& forum, int32_t start, int32_t number) {
+    for (int32_t i = std::max<int32_t>(start, 0); i < forum.thread_count; ++i)
+        for (const ThreadNumber& n : forum.threads[i].numbers)
+            if (n.number == number) return i;
+    return -1;
+}
+
+int32_t find_thread_by_title(const Forum& forum, int section, const char* title) {
+    int32_t lo = 0, hi = forum.thread_count - 1;
+    while (lo <= hi) {
+        int32_t mid = lo + (hi - lo) / 2;
+        const Thread& t = forum.threads[mid];
+        int c = t.category != CATEGORY_NONE ? 1
+                : t.section != section      ? (t.section < section ? -1 : 1)
+                                            : compare_titles(t.title, title);
+        if (c == 0) return mid;
+        if (c < 0) lo = mid + 1;
+        else hi = mid - 1;
+    }
+    return -1;
+}
+
+void add_keyword(KeywordList& list, const std::string& text) { list.push_back(text); }
+
+void free_forum_contents(Forum& forum) {
+    forum.threads.clear();
+    forum.threads.shrink_to_fit();
+    forum.thread_count = 0;
+    for (auto& s : forum.sections) s.reset();
+    forum.suppression_keywords.clear();
+    forum.preference_keywords.clear();
+    forum.non_preference_keywords.clear();
+}

@@ -1,0 +1,29 @@
+/*
+ * Preferences and categorization: the title pattern language, the rules that
+ * give each thread its category and default mark, and the thread order.
+ *
+ * Files:
+ *   pattern.cpp     frame_title, pattern_search, pattern_match_at
+ *   categorize.cpp  categorize_forum, match_keywords_step, thread_category, default_mark
+ */
+#pragma once
+
+#include <cstdint>
+
+#include "forum/forum.h"
+#include "settings/settings.h"
+
+// A title framed for matching: a blank before and after it.
+constexpr int FRAMED_TITLE_SIZE = TITLE_MAX + 3;
+void frame_title(const char* title, char* buffer);
+bool pattern_search(const char* pattern, const char* framed_title);
+// 1 match, 0 no match here, -1 no match at this place or any later one.
+int pattern_match_at(const char* pattern, const char* place);
+
+// Sets categories (and on the first call default marks and estimates), then
+// sorts the threads.
+void categorize_forum(Forum& forum, bool first_time, Settings& settings);
+// The keyword pass; true when done. Resumable.
+bool match_keywords_step(Forum& forum, int32_t step_budget, Settings& settings);
+Category thread_category(const Thread& thread, const Settings& settings);
+char default_mark(const Thread& thread, const Settings& settings);
