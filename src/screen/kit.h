@@ -35,6 +35,9 @@ constexpr int VK_ALT_F1 = -104, VK_ALT_F3 = -106;
 constexpr int VK_CTRL_LEFT = -115, VK_CTRL_RIGHT = -116, VK_CTRL_END = -117;
 constexpr int VK_CTRL_PGDN = -118, VK_CTRL_HOME = -119, VK_CTRL_PGUP = -132;
 constexpr int MENU_KEY_BASE = 1000;
+// Given by key_wait after the terminal changed size and the resize handler
+// has rebuilt the layout: the caller redraws what it shows. Never a command.
+constexpr int VK_RESIZE = -900;
 
 // Alt + letter: minus the letter's BIOS scan code (Alt-N -49, Alt-C -46);
 // 0 for a character that is not a letter.
@@ -97,6 +100,9 @@ void win_cursor_move(int row, int col);
 // giving Up, PgUp, PgDn and Down.
 void win_scroll_bar(int position, int count);
 void screen_update(); // pushes pending drawing to the terminal
+// Called from key_wait when the terminal has changed size, after the kit has
+// taken the new size and before key_wait gives VK_RESIZE.
+void kit_set_resize_handler(void (*handler)());
 
 // ---- pop-ups -----------------------------------------------------------------
 // Rows and columns of -1 centre a pop-up on the screen. Pop-ups use the

@@ -49,6 +49,7 @@ void cursor_hide() {}
 void win_cursor_move(int, int) {}
 void win_scroll_bar(int, int) {}
 void screen_update() {}
+void kit_set_resize_handler(void (*)()) {}
 void popup_set_colors(int, int, int, int) {}
 int popup_menu(int, int, const std::vector<std::string>&, const std::vector<int>&,
                std::string_view, int) {
