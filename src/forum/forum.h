@@ -147,6 +147,14 @@ int32_t find_thread_by_title(const Forum& forum, int section, const char* title)
 void add_keyword(KeywordList& list, const std::string& text);
 void free_forum_contents(Forum& forum);
 
+// The date text of history and message files: "%02d-%3.3s-%02d %02d:%02d:%02d"
+// (year - 1900, three digits from 2000 on). parse gives false for a text
+// that is not a date.
+std::string format_date_text(DosDateTime d);
+bool parse_date_text(const char* text, DosDateTime& out);
+// later - earlier in seconds, both taken as local calendar times.
+int32_t seconds_between(DosDateTime later, DosDateTime earlier);
+
 // read_forum results.
 constexpr int READ_NOT_DONE = 0;
 constexpr int READ_DONE = 1;
