@@ -94,7 +94,10 @@ int build_forum_list(ForumTable& table, Settings& settings, std::FILE* params_fi
         count = select_forums_from_params(table, params_file);
     if (params_file) std::fclose(params_file);
     if (count == 0) {
-        problem_report(2, "No *.QSN files found in directory", settings.forum_dir.c_str());
+        // A forum directory whose drive is not mapped says so below the name.
+        const std::string why = last_path_error();
+        problem_report(2, "No *.QSN files found in directory", settings.forum_dir.c_str(),
+                       why.empty() ? nullptr : why.c_str());
         return 0;
     }
     status_line("Sorting the forums found");

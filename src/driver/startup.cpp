@@ -45,7 +45,9 @@ bool global_file_usable(const Settings& settings) {
     if (settings.global_file.empty()) return true;
     std::FILE* file = dos_fopen(settings.global_file, "r");
     if (!file) {
-        problem_report(6, "VXLGLOB file:", settings.global_file.c_str(), "can't be opened.");
+        const std::string why = last_path_error();
+        problem_report(6, "VXLGLOB file:", settings.global_file.c_str(), "can't be opened.",
+                       why.empty() ? nullptr : why.c_str());
         return false;
     }
     std::fclose(file);
@@ -63,8 +65,10 @@ bool history_dir_usable(const Settings& settings) {
         dos_remove(test_name);
         return true;
     }
-    if (errno == EEXIST) return true;
-    problem_report(5, "VXHPATH directory:", settings.history_dir.c_str(), "appears to be invalid.");
+    if (errno == EEXIST && last_path_error().empty()) return true;
+    const std::string why = last_path_error();
+    problem_report(5, "VXHPATH directory:", settings.history_dir.c_str(), "appears to be invalid.",
+                   why.empty() ? nullptr : why.c_str());
     return false;
 }
 
@@ -137,7 +141,9 @@ int vexlan_main(int argc, char** argv) {
     const std::string params_name = params_file_name(settings);
     std::FILE* params_file = dos_fopen(params_name, "r");
     if (!params_file) {
-        problem_report(1, "Unable to locate PARAMS file", "Looking for:", params_name.c_str());
+        const std::string why = last_path_error();
+        problem_report(1, "Unable to locate PARAMS file", "Looking for:", params_name.c_str(),
+                       why.empty() ? nullptr : why.c_str());
         screen_end();
         return -1;
     }
