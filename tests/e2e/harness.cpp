@@ -54,8 +54,13 @@ int on_termprop(VTermProp prop, VTermValue* value, void* user) {
     return 1;
 }
 
+int on_bell(void* user) {
+    ++static_cast<Session*>(user)->bells;
+    return 1;
+}
+
 const VTermScreenCallbacks screen_callbacks = {
-    nullptr, nullptr, nullptr, on_termprop, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, on_termprop, on_bell, nullptr, nullptr, nullptr,
 };
 
 // Answers of the emulated terminal (cursor reports and the like) go back

@@ -85,6 +85,7 @@ struct Session {
     int altscreen_enters = 0; // times the alternate screen was entered
     int altscreen_leaves = 0;
     bool altscreen = false;
+    int bells = 0; // bell characters received
     bool exited = false;
     int status = 0; // waitpid status once exited
 

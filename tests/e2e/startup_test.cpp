@@ -68,7 +68,21 @@ TEST(Problems, HelpInsideAReportShowsProblemsTopic) {
     EXPECT_TRUE(s->has_text("Problems"));
     EXPECT_TRUE(
         s->has_text("section 2 of the TAPCIS forum, with the word 'Vexlan' in the subject."));
+    // A help key inside the help window only sounds the bell.
+    const std::string shown = s->screen_text();
+    const int bells = s->bells;
+    s->send(e2e::key::f3);
+    ASSERT_TRUE(s->wait_for([&] { return s->bells > bells; })) << s->screen_text();
+    EXPECT_EQ(s->screen_text(), shown);
     s->send(e2e::key::esc);
+    ASSERT_TRUE(s->wait_gone("No pop-up help available.")) << s->screen_text();
+    // A problem report has no mouse topic: Alt-F1 shows nothing, so the F1
+    // after it opens the key topic again.
+    s->send(e2e::key::alt_f1);
+    s->send(e2e::key::f1);
+    ASSERT_TRUE(s->wait_for_text("No pop-up help available.")) << s->screen_text();
+    EXPECT_FALSE(s->has_text("Using the Mouse"));
+    s->send(e2e::key::enter);
     ASSERT_TRUE(s->wait_gone("No pop-up help available.")) << s->screen_text();
     EXPECT_TRUE(s->has_text("Looking for:"));
     s->send(e2e::key::enter);
