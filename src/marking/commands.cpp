@@ -33,14 +33,7 @@ int command_column_headers(MarkingTurn& t) {
     draw_column_headers(t.settings);
     screen_update();
     key_wait();
-    // The overlay covered the menu bar row: blank it in the menu colour until
-    // the menu bar is drawn from its tables.
-    if (menu_bar_window != 0) {
-        win_push();
-        win_select(menu_bar_window);
-        win_fill(0, 0, cols_last() + 1, ' ', t.settings.menu_normal);
-        win_pop();
-    }
+    redraw_menu_bar(t.settings);
     draw_estimates_panel(t.forum, t.settings);
     set_full_redraw_needed();
     return MARK_CONTINUE;
@@ -123,8 +116,9 @@ int handle_marking_command(Forum& forum, int32_t top_thread, int32_t top_row, in
                            int32_t& cursor_row, Settings& settings) {
     if (settings.flush_keys) key_flush();
     int key = key_wait();
-    if (key == VK_RESIZE) {
+    if (key == VK_RESIZE) { // the layout was rebuilt: draw everything again
         set_full_redraw_needed();
+        redraw_menu_bar(settings);
         draw_estimates_panel(forum, settings);
         return MARK_CONTINUE;
     }

@@ -40,10 +40,11 @@ int64_t average_message_size(const Forum& forum, const Thread& thread) {
     return 1000;
 }
 
-// Sizes and times are 64-bit so that large marks show their true figures; a
-// rate below 1 is taken as 1 rather than divided by.
+// Sizes and times are 64-bit so that large marks show their true figures. A
+// rate below 1 is never a divisor: the default rate stands in for it, as in
+// the run summary.
 std::string format_figures(int32_t messages, int64_t bytes, int modem_speed) {
-    int64_t speed = modem_speed < 1 ? 1 : modem_speed;
+    int64_t speed = modem_speed < 1 ? 200 : modem_speed;
     int64_t seconds = bytes / speed;
     char text[96];
     std::snprintf(text, sizeof text,

@@ -13,6 +13,7 @@
  *   commands.cpp       handle_marking_command, its dispatch table, the cursor check
  *   movement.cpp       Up, Down, paging, Home, End, section and category jumps
  *   mark_commands.cpp  marking keys, section toggle, reset, the mouse thread area
+ *   menu_bar.cpp       the menu bar's titles
  */
 #pragma once
 
@@ -86,6 +87,13 @@ void reset_forum_estimates(Forum& forum, const Settings& settings);
 void draw_thread_position(const Forum& forum, int32_t cursor);
 // The "Msgs: ... KBytes: ... Time: ..." figures line for a count and bytes.
 std::string format_figures(int32_t messages, int64_t bytes, int modem_speed);
+
+// ---- menu bar ----------------------------------------------------------------------
+// Draws the titles on row 0 of the current window (callers select menu_bar_window).
+void draw_menu_bar(int normal_attr, int hot_attr);
+// Selects menu_bar_window, draws the titles in the menu colours, and returns
+// to the window that was current.
+void redraw_menu_bar(const Settings& settings);
 
 // ---- pieces shared by the marking files and their tests --------------------------
 // Screen row of the list window's top line.

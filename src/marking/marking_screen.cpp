@@ -11,6 +11,7 @@
 int run_marking_screen(Forum& forum, Settings& settings) {
     if (forum.thread_count <= 0) return MARK_DONE;
     rebuild_category_starts(forum);
+    redraw_menu_bar(settings);
     int32_t cursor = 0, cursor_row = 1;
     for (;;) {
         win_select(list_window);

@@ -15,9 +15,9 @@ TEST(Estimates, FiguresLine) {
     EXPECT_EQ(format_figures(12, 123456, 200), "Msgs:   12   KBytes:  123   Time:  10:17");
     // ten hours shows 600 minutes, not a 16-bit wrap
     EXPECT_EQ(format_figures(1, 36000LL * 200, 200), "Msgs:    1   KBytes: 7200   Time: 600:00");
-    // a rate below 1 is taken as 1, never divided by
-    EXPECT_EQ(format_figures(1, 120, 0), "Msgs:    1   KBytes:    0   Time:   2:00");
-    EXPECT_EQ(format_figures(1, 120, -5), "Msgs:    1   KBytes:    0   Time:   2:00");
+    // a rate below 1 is never divided by: the default 200 stands in
+    EXPECT_EQ(format_figures(1, 24000, 0), "Msgs:    1   KBytes:   24   Time:   2:00");
+    EXPECT_EQ(format_figures(1, 24000, -5), "Msgs:    1   KBytes:   24   Time:   2:00");
 }
 
 TEST(Estimates, AverageMessageSize) {
