@@ -70,10 +70,12 @@ void destroy_layout() {
     }
 }
 
-// The menu bar's titles are drawn by the marking screen each time it runs;
-// at start-up the bar is only selected, so it shows its own colour.
-void draw_menu_bar_area() {
-    if (menu_bar_window) win_select(menu_bar_window);
+// The titles belong to the marking screen, which also draws them each time
+// it opens; their mouse zones come with its menu bar record.
+void draw_menu_bar_area(const Settings& settings) {
+    if (!menu_bar_window) return;
+    win_select(menu_bar_window);
+    redraw_menu_bar(settings);
 }
 
 // Called by the kit when the terminal has changed size.
@@ -82,7 +84,7 @@ void rebuild_layout() {
     win_push();
     destroy_layout();
     create_layout(*screen_settings);
-    draw_menu_bar_area();
+    draw_menu_bar_area(*screen_settings);
     add_layout_zones();
     win_pop();
     draw_status_line(*screen_settings);
@@ -139,7 +141,7 @@ void screen_build(Settings& settings) {
     popup_set_colors(settings.popup_normal, settings.popup_reverse, settings.popup_bright,
                      settings.popup_normal);
     if (settings.mouse_enabled) mouse_init();
-    draw_menu_bar_area();
+    draw_menu_bar_area(settings);
     add_layout_zones();
     draw_status_line(settings);
     kit_set_resize_handler(rebuild_layout);
