@@ -7,4 +7,3 @@ int read_forum(Forum&, int32_t, Settings&, int& stop_code) {
     stop_code = 0;
     return READ_EMPTY;
 }
-int update_forum_files(Forum&, Settings&) { return 1; }
