@@ -150,10 +150,13 @@ TEST(Screen, WelcomeWindowStatusLineAndNoForums) {
     EXPECT_EQ(s->row_text(last).substr(43, 5), "V1.26");
     EXPECT_EQ(s->row_text(last).substr(s->cols - 10, 10), "F1 = Help ");
     // The status line's texts are in the estimates group's reverse colour
-    // (green on black), the rest of the line in its normal one.
-    e2e::Cell v = s->cell(last, 1);
-    e2e::Cell blank = s->cell(last, 20);
-    EXPECT_NE(v.fg == blank.fg && v.bg == blank.bg && v.reverse == blank.reverse, true);
+    // (green on black), the rest of the line in its normal one (black on green).
+    const int green = e2e::ansi_of_pc(2);
+    for (int col : {1, 43, s->cols - 10}) {
+        EXPECT_EQ(s->cell(last, col).fg, green) << col;
+        EXPECT_NE(s->cell(last, col).bg, green) << col;
+    }
+    EXPECT_EQ(s->cell(last, 20).bg, green);
 
     s->send(e2e::key::enter);
     ASSERT_TRUE(s->wait_exit());
