@@ -174,6 +174,7 @@ void screen_end() {
         mouse_zone_remove(zone);
     layout_zones.clear();
     destroy_layout();
+    win_select(0); // the full screen
     win_set_colors(saved_normal, saved_reverse, saved_bright, saved_normal);
     rect_clear(0, 0, rows_last(), cols_last());
     cursor_show();
