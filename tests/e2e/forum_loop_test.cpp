@@ -76,6 +76,27 @@ TEST(ForumLoop, LeftExitQuestionNoThenYes) {
     EXPECT_NE(s->text_after_screen().find("Summary Statistics -->  "), std::string::npos);
 }
 
+// A larger terminal: the four windows take the new size, the status line
+// moves to the new last row, and the forum is still on screen.
+TEST(ForumLoop, ResizeRebuildsTheLayout) {
+    NEEDS_MARKING();
+    e2e::Scratch dir;
+    three_forums(dir);
+    auto s = e2e::start({.dir = dir.path});
+    ASSERT_TRUE(s->wait_for([&] { return shows_forum(*s, "nineam"); })) << s->screen_text();
+    s->resize(30, 100);
+    ASSERT_TRUE(s->wait_for([&] { return s->row_text(29).substr(89, 9) == "F1 = Help"; }))
+        << s->screen_text();
+    EXPECT_EQ(s->row_text(29).substr(1, 6), "Vexlan");
+    EXPECT_EQ(s->row_text(29).substr(43, 5), "V1.26");
+    EXPECT_TRUE(s->wait_for([&] { return shows_forum(*s, "nineam") && s->has_text("Thread of"); }))
+        << s->screen_text();
+    s->send(e2e::key::alt('c'));
+    ASSERT_TRUE(s->wait_exit());
+    EXPECT_EQ(s->exit_code(), 0);
+    EXPECT_FALSE(s->altscreen);
+}
+
 // With the forum reader and marking screen standing in, a run still walks
 // the forums found and ends with their count and the summary.
 TEST(ForumLoop, ExitCodeIsTheNumberOfForumsAndTheSummaryFollows) {

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -164,6 +165,16 @@ void Session::send(std::string_view bytes) {
         } else
             break;
     }
+}
+
+void Session::resize(int new_rows, int new_cols) {
+    rows = new_rows;
+    cols = new_cols;
+    vterm_set_size(vt, rows, cols);
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(cols);
+    if (fd >= 0) ::ioctl(fd, TIOCSWINSZ, &size); // the program gets SIGWINCH
 }
 
 void Session::pump(int timeout_ms) {

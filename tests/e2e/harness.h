@@ -91,6 +91,8 @@ struct Session {
 
     ~Session();
     void send(std::string_view bytes);
+    // Changes the terminal's size, as a user resizing the window does.
+    void resize(int new_rows, int new_cols);
     // Polls the terminal until pred() holds; false on time-out.
     bool wait_for(const std::function<bool()>& pred, int timeout_ms = 5000);
     bool wait_for_text(std::string_view text, int timeout_ms = 5000);
