@@ -85,7 +85,7 @@ TEST(ForumLoop, ResizeRebuildsTheLayout) {
     auto s = e2e::start({.dir = dir.path});
     ASSERT_TRUE(s->wait_for([&] { return shows_forum(*s, "nineam"); })) << s->screen_text();
     s->resize(30, 100);
-    ASSERT_TRUE(s->wait_for([&] { return s->row_text(29).substr(89, 9) == "F1 = Help"; }))
+    ASSERT_TRUE(s->wait_for([&] { return s->row_text(29).substr(90, 9) == "F1 = Help"; }))
         << s->screen_text();
     EXPECT_EQ(s->row_text(29).substr(1, 6), "Vexlan");
     EXPECT_EQ(s->row_text(29).substr(43, 5), "V1.26");
