@@ -106,10 +106,17 @@ int mouse_event(bool* from_mouse) {
     return 0;
 }
 
+int failed_reads = 0;
+
 // One key from the terminal; 0 when what came gives none.
 int read_key(bool* from_mouse) {
     Unit unit;
-    if (!read_unit(&unit, -1)) return 0;
+    if (!read_unit(&unit, -1)) {
+        // A blocking read that keeps failing (input gone) must not spin.
+        if (++failed_reads > 50) napms(20);
+        return 0;
+    }
+    failed_reads = 0;
     if (unit.code) {
         if (unit.value == KEY_RESIZE) return VK_RESIZE;
         if (unit.value == KEY_MOUSE) return mouse_event(from_mouse);
