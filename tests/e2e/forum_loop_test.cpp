@@ -56,20 +56,24 @@ TEST(ForumLoop, LeftExitQuestionNoThenYes) {
     auto s = e2e::start({.dir = dir.path});
     ASSERT_TRUE(s->wait_for([&] { return shows_forum(*s, "nineam"); })) << s->screen_text();
     s->send(e2e::key::left);
-    ASSERT_TRUE(s->wait_for_text("There are no previous forums.")) << s->screen_text();
+    ASSERT_TRUE(s->wait_for_all({"There are no previous forums.", "Do you wish to exit?",
+                                 "Left Exit Options", " Yes ", "  No "}))
+        << s->screen_text();
     EXPECT_TRUE(s->has_text("Do you wish to exit?"));
     EXPECT_TRUE(s->has_text("Left Exit Options"));
     EXPECT_TRUE(s->has_text(" Yes "));
     EXPECT_TRUE(s->has_text("  No "));
     s->send(e2e::key::f1); // the question's own help
-    ASSERT_TRUE(s->wait_for_text("You have attempted to move previous to the first forum."));
+    ASSERT_TRUE(s->wait_for_all(
+        {"'Left' Exit Options", "exit Vexlan, or 'N' to continue editing the first forum."}))
+        << s->screen_text();
     s->send(e2e::key::enter);
     ASSERT_TRUE(s->wait_gone("You have attempted to move previous"));
     s->send("N");
     ASSERT_TRUE(s->wait_gone("There are no previous forums.")) << s->screen_text();
     ASSERT_TRUE(s->wait_for([&] { return shows_forum(*s, "nineam"); })) << s->screen_text();
     s->send(e2e::key::left);
-    ASSERT_TRUE(s->wait_for_text("There are no previous forums."));
+    ASSERT_TRUE(s->wait_for_all({"There are no previous forums.", " Yes ", "  No "}));
     s->send("Y");
     ASSERT_TRUE(s->wait_exit());
     EXPECT_EQ(s->exit_code(), 3);
@@ -118,7 +122,7 @@ TEST(ForumLoop, ExitCodeIsTheNumberOfForumsAndTheSummaryFollows) {
     ASSERT_TRUE(ended && s->wait_exit()) << s->screen_text();
     EXPECT_EQ(s->exit_code(), 3);
     const std::string after = s->text_after_screen();
-    EXPECT_EQ(after.substr(0, 26), "\n\n\nSummary Statistics -->  ");
+    EXPECT_EQ(after.rfind("\n\n\nSummary Statistics -->  Msgs: ", 0), 0u) << after;
     EXPECT_NE(after.find("   KBytes: "), std::string::npos);
     EXPECT_EQ(after.substr(after.size() - 3), "\n\n\n");
 }

@@ -220,6 +220,16 @@ bool Session::wait_for_text(std::string_view text, int timeout_ms) {
     return wait_for([&] { return has_text(text); }, timeout_ms);
 }
 
+bool Session::wait_for_all(const std::vector<std::string>& texts, int timeout_ms) {
+    return wait_for(
+        [&] {
+            for (const auto& t : texts)
+                if (!has_text(t)) return false;
+            return true;
+        },
+        timeout_ms);
+}
+
 bool Session::wait_gone(std::string_view text, int timeout_ms) {
     return wait_for([&] { return !has_text(text); }, timeout_ms);
 }

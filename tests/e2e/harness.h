@@ -96,6 +96,9 @@ struct Session {
     // Polls the terminal until pred() holds; false on time-out.
     bool wait_for(const std::function<bool()>& pred, int timeout_ms = 5000);
     bool wait_for_text(std::string_view text, int timeout_ms = 5000);
+    // Waits until every one of the texts is on the screen at once: a window
+    // is drawn in pieces, so wait for all of what the test then looks at.
+    bool wait_for_all(const std::vector<std::string>& texts, int timeout_ms = 5000);
     // Waits until the text is no longer anywhere on the screen.
     bool wait_gone(std::string_view text, int timeout_ms = 5000);
     // Waits for the program to end (reading all it writes until then).

@@ -46,7 +46,8 @@ TEST(Problems, MissingParameterFile) {
     NEEDS_SCREEN();
     e2e::Scratch dir;
     auto s = e2e::start({.args = {"(alt)"}, .dir = dir.path});
-    ASSERT_TRUE(s->wait_for_text("Looking for:")) << s->screen_text();
+    ASSERT_TRUE(s->wait_for_all({"Looking for:", "Manual's Appendix titled 'Problem Solving'"}))
+        << s->screen_text();
     EXPECT_TRUE(s->has_text("Problem Encountered:"));
     EXPECT_TRUE(s->has_text("Unable to locate PARAMS file"));
     EXPECT_TRUE(s->has_text(".\\PARAMS.alt"));
@@ -64,11 +65,19 @@ TEST(Problems, HelpInsideAReportShowsProblemsTopic) {
     auto s = e2e::start({.dir = dir.path});
     ASSERT_TRUE(s->wait_for_text("Looking for:"));
     s->send(e2e::key::f1);
-    ASSERT_TRUE(s->wait_for_text("No pop-up help available.")) << s->screen_text();
+    ASSERT_TRUE(
+        s->wait_for_all({"No pop-up help available.",
+                         "section 2 of the TAPCIS forum, with the word 'Vexlan' in the subject."}))
+        << s->screen_text();
     EXPECT_TRUE(s->has_text("Problems"));
     EXPECT_TRUE(
         s->has_text("section 2 of the TAPCIS forum, with the word 'Vexlan' in the subject."));
-    // A help key inside the help window only sounds the bell.
+    // A help key inside the help window only sounds the bell. The window is
+    // compared once drawn whole: its bottom border is under its last line.
+    ASSERT_TRUE(s->wait_for([&] {
+        auto [row, col] = s->find("section 2 of the TAPCIS forum");
+        return row >= 0 && s->cell(row + 1, col - 2).text == "\u2514";
+    })) << s->screen_text();
     const std::string shown = s->screen_text();
     const int bells = s->bells;
     s->send(e2e::key::f3);
@@ -76,6 +85,7 @@ TEST(Problems, HelpInsideAReportShowsProblemsTopic) {
     EXPECT_EQ(s->screen_text(), shown);
     s->send(e2e::key::esc);
     ASSERT_TRUE(s->wait_gone("No pop-up help available.")) << s->screen_text();
+    ASSERT_TRUE(s->wait_for_text("Looking for:")) << s->screen_text();
     // A problem report has no mouse topic: Alt-F1 shows nothing, so the F1
     // after it opens the key topic again.
     s->send(e2e::key::alt_f1);
@@ -94,7 +104,8 @@ TEST(Problems, HistoryDirectoryThatCannotBeWritten) {
     NEEDS_SCREEN();
     e2e::Scratch dir; // no parameter file: this check comes first
     auto s = e2e::start({.dir = dir.path, .env = {{"VXHPATH", dir.path + "/nothere"}}});
-    ASSERT_TRUE(s->wait_for_text("appears to be invalid.")) << s->screen_text();
+    ASSERT_TRUE(s->wait_for_all({"appears to be invalid.", "Manual's Appendix titled"}))
+        << s->screen_text();
     EXPECT_TRUE(s->has_text("VXHPATH directory:"));
     EXPECT_TRUE(s->has_text(dir.path + "/nothere\\"));
     EXPECT_TRUE(s->has_text("Look up Error #5 in the"));
@@ -122,7 +133,8 @@ TEST(Problems, GlobalFileThatCannotBeOpened) {
     e2e::Scratch dir;
     dir.write("PARAMS.CIS", e2e::params_file("."));
     auto s = e2e::start({.args = {"VXLGLOB=missing.vxh"}, .dir = dir.path});
-    ASSERT_TRUE(s->wait_for_text("can't be opened.")) << s->screen_text();
+    ASSERT_TRUE(s->wait_for_all({"can't be opened.", "Manual's Appendix titled"}))
+        << s->screen_text();
     EXPECT_TRUE(s->has_text("VXLGLOB file:"));
     EXPECT_TRUE(s->has_text("missing.vxh"));
     EXPECT_TRUE(s->has_text("Look up Error #6 in the"));
@@ -140,7 +152,9 @@ TEST(Screen, WelcomeWindowStatusLineAndNoForums) {
     dir.write("PARAMS.CIS", e2e::params_file("FORUMS   second word"));
     dir.mkdir("FORUMS");
     auto s = e2e::start({.dir = dir.path});
-    ASSERT_TRUE(s->wait_for_text("No *.QSN files found in directory")) << s->screen_text();
+    ASSERT_TRUE(s->wait_for_all(
+        {"No *.QSN files found in directory", "Manual's Appendix titled", "F1 = Help"}))
+        << s->screen_text();
     EXPECT_TRUE(s->has_text("FORUMS\\"));
     EXPECT_TRUE(s->has_text("Look up Error #2 in the"));
     EXPECT_TRUE(s->has_text("Welcome to Vexlan:")) << s->screen_text();
