@@ -78,12 +78,17 @@ void draw_menu_bar_area(const Settings& settings) {
     redraw_menu_bar(settings);
 }
 
-// Called by the kit when the terminal has changed size.
+// Called by the kit when the terminal has changed size. The windows keep
+// their ids and their place in the stack, so a status window or pop-up over
+// the layout stays on top; their click zones follow the new widths.
 void rebuild_layout() {
     if (!screen_settings) return;
+    const int rows = rows_last(), cols = cols_last();
     win_push();
-    destroy_layout();
-    create_layout(*screen_settings);
+    win_move(menu_bar_window, 0, 0, 1, cols);
+    win_move(estimates_window, 1, 0, 2, cols);
+    win_move(list_window, 3, 0, rows - 1, cols);
+    win_move(status_line_window, rows, 0, rows, cols);
     draw_menu_bar_area(*screen_settings);
     add_layout_zones();
     win_pop();
