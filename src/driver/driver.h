@@ -110,6 +110,10 @@ constexpr int PARAMS_LINE_SIZE = 150;
 int read_lines(char* buffer, int size, std::FILE* file, int count);
 std::string params_file_name(const Settings& settings);
 std::string first_word(const char* text);
+// Locations not given by the user: before the parameter file is opened,
+// and after it has named the forum directory.
+void set_params_defaults(Settings& settings);
+void set_location_defaults(Settings& settings);
 // Reads up to line 14 and sets forum_dir from its first word.
 void read_forum_dir(std::FILE* params_file, Settings& settings);
 // The problem window's lines for a number and its given lines.

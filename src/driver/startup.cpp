@@ -81,6 +81,18 @@ void show_welcome() {
 
 } // namespace
 
+void set_params_defaults(Settings& settings) {
+    if (settings.tapcis_dir.empty()) settings.tapcis_dir = ".\\";
+    if (settings.params_ext.empty()) settings.params_ext = "CIS";
+}
+
+// The history and the global file follow the forum directory unless the
+// user placed them.
+void set_location_defaults(Settings& settings) {
+    if (settings.history_dir.empty()) settings.history_dir = settings.forum_dir;
+    if (settings.global_file.empty()) settings.global_file = settings.history_dir + "VEXLAN.VXH";
+}
+
 int handle_linux_options(int argc, char** argv, int& exit_code) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
@@ -136,8 +148,7 @@ int vexlan_main(int argc, char** argv) {
         return 0;
     }
 
-    if (settings.tapcis_dir.empty()) settings.tapcis_dir = ".\\";
-    if (settings.params_ext.empty()) settings.params_ext = "CIS";
+    set_params_defaults(settings);
     const std::string params_name = params_file_name(settings);
     std::FILE* params_file = dos_fopen(params_name, "r");
     if (!params_file) {
@@ -148,8 +159,7 @@ int vexlan_main(int argc, char** argv) {
         return -1;
     }
     read_forum_dir(params_file, settings);
-    if (settings.history_dir.empty()) settings.history_dir = settings.forum_dir;
-    if (settings.global_file.empty()) settings.global_file = settings.history_dir + "VEXLAN.VXH";
+    set_location_defaults(settings);
 
     read_global_file(table, settings);
     screen_build(settings);

@@ -76,6 +76,35 @@ TEST(ForumDir, ParamsNameUsesTheExtension) {
     EXPECT_EQ(params_file_name(s), ".\\PARAMS.ALT");
 }
 
+TEST(Locations, DefaultsFollowTheForumDirectory) {
+    Settings none;
+    set_params_defaults(none);
+    EXPECT_EQ(none.tapcis_dir, ".\\");
+    EXPECT_EQ(none.params_ext, "CIS");
+    none.forum_dir = "C:\\F\\";
+    set_location_defaults(none);
+    EXPECT_EQ(none.history_dir, "C:\\F\\");
+    EXPECT_EQ(none.global_file, "C:\\F\\VEXLAN.VXH");
+
+    Settings given;
+    given.tapcis_dir = "T:\\";
+    given.params_ext = "ALT";
+    given.history_dir = "H:\\";
+    set_params_defaults(given);
+    EXPECT_EQ(given.tapcis_dir, "T:\\");
+    EXPECT_EQ(given.params_ext, "ALT");
+    given.forum_dir = "C:\\F\\";
+    set_location_defaults(given);
+    EXPECT_EQ(given.history_dir, "H:\\");
+    EXPECT_EQ(given.global_file, "H:\\VEXLAN.VXH");
+
+    Settings named;
+    named.global_file = "my.vxh";
+    named.forum_dir = "F\\";
+    set_location_defaults(named);
+    EXPECT_EQ(named.global_file, "my.vxh");
+}
+
 // A parameter file whose line 14 has been read, followed by forum entries
 // from line 20: (name line, unused line, flag line).
 std::string entries(const std::vector<std::pair<std::string, std::string>>& forums) {

@@ -59,6 +59,18 @@ TEST(Problems, MissingParameterFile) {
     EXPECT_FALSE(s->altscreen);
 }
 
+TEST(Problems, CommandLineLocationOverridesTheEnvironment) {
+    NEEDS_SCREEN();
+    e2e::Scratch dir;
+    auto s =
+        e2e::start({.args = {"tappath=tap"}, .dir = dir.path, .env = {{"TAPPATH", "/nowhere"}}});
+    ASSERT_TRUE(s->wait_for_all({"Looking for:", "tap\\PARAMS.CIS"})) << s->screen_text();
+    EXPECT_FALSE(s->has_text("nowhere"));
+    s->send(e2e::key::enter);
+    ASSERT_TRUE(s->wait_exit());
+    EXPECT_EQ(s->exit_code(), 255);
+}
+
 TEST(Problems, HelpInsideAReportShowsProblemsTopic) {
     NEEDS_SCREEN();
     e2e::Scratch dir;
