@@ -118,6 +118,9 @@ std::unique_ptr<Session> start(const Options& options) {
         "PATH=/usr/bin:/bin", "TERM=xterm-256color", "LANG=C.UTF-8",
         "ESCDELAY=25",        "HOME=" + options.dir,
     };
+    // Sanitizer settings of the test run reach the program under test.
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
     for (const auto& [name, value] : options.env)
         env.push_back(name + "=" + value);
     std::vector<std::string> args = {VEXLAN_BINARY};
