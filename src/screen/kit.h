@@ -87,7 +87,7 @@ int win_create(int top, int left, int bottom, int right); // absolute, inclusive
 void win_select(int id);
 int win_current();
 // 0: the current window. When the current window goes, the most recently
-// created remaining one becomes current (window 0 at last).
+// created remaining shown one becomes current (window 0 at last).
 void win_destroy(int id);
 void win_push(); // remember the current window
 void win_pop();  // make the remembered one current

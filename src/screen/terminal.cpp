@@ -61,12 +61,12 @@ void add_restore_text(const char* text) {
 
 // The strings that put the terminal back: leave the alternate term_screen, show
 // the cursor, plain attributes, keypad off, mouse reports off.
-void prepare_restore_text() {
+void prepare_restore_text(const char* term) {
     restore_length = 0;
     add_restore_text(tigetstr("sgr0"));
     add_restore_text(tigetstr("cnorm"));
     add_restore_text(tigetstr("rmkx"));
-    const char* term = std::getenv("TERM");
+    if (!term) term = std::getenv("TERM");
     if (term && (std::strstr(term, "xterm") || std::strstr(term, "term_screen") ||
                  std::strstr(term, "tmux") || std::strstr(term, "rxvt")))
         add_restore_text("\033[?1000l\033[?1002l\033[?1003l\033[?1006l");
@@ -113,31 +113,36 @@ void terminal_resized() {
 } // namespace kit
 
 int video_init() {
-    using namespace kit;
+    if (kit::term_screen) return 1;
+    std::FILE* out = stdout;
+    std::FILE* in = stdin;
+    if (!isatty(fileno(stdin)) || !isatty(fileno(stdout))) {
+        // Standard output may be redirected for the summary: draw on the tty.
+        kit::tty_file = std::fopen("/dev/tty", "r+");
+        if (!kit::tty_file) return 0;
+        out = in = kit::tty_file;
+    }
+    int ok = kit::video_init_on(nullptr, out, in);
+    if (!ok && kit::tty_file) {
+        std::fclose(kit::tty_file);
+        kit::tty_file = nullptr;
+    }
+    return ok;
+}
+
+int kit::video_init_on(const char* term_type, std::FILE* out, std::FILE* in) {
     if (term_screen) return 1;
     std::setlocale(LC_ALL, "");
     const char* codeset = nl_langinfo(CODESET);
     utf8 = codeset && std::strcmp(codeset, "UTF-8") == 0;
-    FILE* out = stdout;
-    FILE* in = stdin;
-    if (!isatty(fileno(stdin)) || !isatty(fileno(stdout))) {
-        // Standard output may be redirected for the summary: draw on the tty.
-        tty_file = std::fopen("/dev/tty", "r+");
-        if (!tty_file) return 0;
-        out = in = tty_file;
-    }
     tty_fd = fileno(out);
     have_termios = tcgetattr(tty_fd, &saved_termios) == 0;
     // Our handlers go in first, so that curses leaves SIGINT and SIGTERM to us.
     install_signal_handlers();
-    term_screen = newterm(nullptr, out, in);
-    if (!term_screen) {
-        if (tty_file) std::fclose(tty_file);
-        tty_file = nullptr;
-        return 0;
-    }
+    term_screen = newterm(term_type, out, in);
+    if (!term_screen) return 0;
     set_term(term_screen);
-    prepare_restore_text();
+    prepare_restore_text(term_type);
     restore_armed = 1;
     raw(); // Ctrl-C, Ctrl-S and the others arrive as keys
     noecho();

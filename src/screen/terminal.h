@@ -3,7 +3,13 @@
  */
 #pragma once
 
+#include <cstdio>
+
 namespace kit {
+
+// video_init on given streams and terminal type (null: $TERM); for tests
+// that run the kit on a pseudo-terminal.
+int video_init_on(const char* term_type, std::FILE* out, std::FILE* in);
 
 bool term_utf8();
 int term_colors(); // colours in use; 0: none (monochrome mapping)

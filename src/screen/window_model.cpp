@@ -58,7 +58,7 @@ int most_recent_window() {
     int best = 0;
     long serial = -1;
     for (int i = 1; i < MAX_WINDOWS; ++i)
-        if (windows[i].used && windows[i].serial > serial) {
+        if (windows[i].used && windows[i].shown && windows[i].serial > serial) {
             serial = windows[i].serial;
             best = i;
         }
