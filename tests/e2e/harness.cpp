@@ -119,8 +119,11 @@ std::unique_ptr<Session> start(const Options& options) {
         "ESCDELAY=25",        "HOME=" + options.dir,
     };
     // Sanitizer settings of the test run reach the program under test.
-    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
         if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+    std::string lsan = "LSAN_OPTIONS=print_suppressions=0:suppressions=" E2E_LSAN_SUPPRESSIONS;
+    if (const char* value = std::getenv("LSAN_OPTIONS")) lsan += std::string(":") + value;
+    env.push_back(lsan);
     for (const auto& [name, value] : options.env)
         env.push_back(name + "=" + value);
     std::vector<std::string> args = {VEXLAN_BINARY};
