@@ -6,11 +6,6 @@
 
 namespace {
 
-#if defined(E2E_KIT_STUB)
-#define NEEDS_SCREEN() GTEST_SKIP() << "the terminal window kit is still a stand-in"
-#else
-#define NEEDS_SCREEN() (void)0
-#endif
 #if defined(E2E_KIT_STUB) || defined(E2E_FORUM_STUB) || defined(E2E_MARKING_STUB)
 #define NEEDS_MARKING() GTEST_SKIP() << "the forum reader or the marking screen is still a stand-in"
 #else
@@ -34,19 +29,46 @@ bool shows_forum(const e2e::Session& s, const std::string& name) {
     return s.row_text(1).find(name + ":") != std::string::npos;
 }
 
-TEST(ForumLoop, ForumsInTheOrderTheirListsWereFetched) {
+// Answers each forum of `names` with F7 once and each problem report with
+// Enter once, until the program ends (keys sent after its end would be
+// echoed by the terminal). Gives the forums answered, in order, or
+// {"time-out"}.
+std::vector<std::string> finish_every_forum(e2e::Session& s,
+                                            const std::vector<std::string>& names) {
+    std::vector<std::string> answered;
+    bool report_answered = false;
+    bool ended = s.wait_for(
+        [&] {
+            if (s.exited || s.fd < 0) return true;
+            for (const auto& name : names)
+                if (shows_forum(s, name) && s.has_text("Thread of") &&
+                    (answered.empty() || answered.back() != name)) {
+                    answered.push_back(name);
+                    s.send(e2e::key::f7);
+                }
+            bool report = s.has_text("Look up Error #");
+            if (report && !report_answered) s.send(e2e::key::enter);
+            report_answered = report;
+            return false;
+        },
+        10000);
+    return ended ? answered : std::vector<std::string>{"time-out"};
+}
+
+TEST(ForumLoop, ForumsInTheOrderTheirListsWereFetchedThenTheSummary) {
     NEEDS_MARKING();
     e2e::Scratch dir;
     three_forums(dir);
     auto s = e2e::start({.dir = dir.path});
-    for (const char* name : {"nineam", "TENAM", "Eleven"}) {
-        ASSERT_TRUE(s->wait_for([&] { return shows_forum(*s, name); })) << name << "\n"
-                                                                        << s->screen_text();
-        s->send(e2e::key::f7);
-    }
+    EXPECT_EQ(finish_every_forum(*s, {"nineam", "TENAM", "Eleven"}),
+              (std::vector<std::string>{"nineam", "TENAM", "Eleven"}))
+        << s->screen_text();
     ASSERT_TRUE(s->wait_exit());
     EXPECT_EQ(s->exit_code(), 3);
-    EXPECT_NE(s->text_after_screen().find("Summary Statistics -->  Msgs:"), std::string::npos);
+    const std::string after = s->text_after_screen();
+    EXPECT_EQ(after.rfind("\n\n\nSummary Statistics -->  Msgs: ", 0), 0u) << after;
+    EXPECT_NE(after.find("   KBytes: "), std::string::npos);
+    EXPECT_EQ(after.substr(after.size() - 3), "\n\n\n");
 }
 
 TEST(ForumLoop, LeftExitQuestionNoThenYes) {
@@ -101,52 +123,19 @@ TEST(ForumLoop, ResizeRebuildsTheLayout) {
     EXPECT_FALSE(s->altscreen);
 }
 
-// With the forum reader and marking screen standing in, a run still walks
-// the forums found and ends with their count and the summary.
-TEST(ForumLoop, ExitCodeIsTheNumberOfForumsAndTheSummaryFollows) {
-    NEEDS_SCREEN();
-    e2e::Scratch dir;
-    three_forums(dir);
-    auto s = e2e::start({.dir = dir.path});
-    // Whatever each forum needs from the user: done with it.
-    bool ended = s->wait_for(
-        [&] {
-            if (s->exited || s->fd < 0) return true;
-            if (s->has_text("Thread of"))
-                s->send(e2e::key::f7);
-            else if (s->has_text("Look up Error #"))
-                s->send(e2e::key::enter);
-            return false;
-        },
-        10000);
-    ASSERT_TRUE(ended && s->wait_exit()) << s->screen_text();
-    EXPECT_EQ(s->exit_code(), 3);
-    const std::string after = s->text_after_screen();
-    EXPECT_EQ(after.rfind("\n\n\nSummary Statistics -->  Msgs: ", 0), 0u) << after;
-    EXPECT_NE(after.find("   KBytes: "), std::string::npos);
-    EXPECT_EQ(after.substr(after.size() - 3), "\n\n\n");
-}
-
+// Forums the parameter file does not select, or names with "X", are never
+// shown and their files stay; the exit code counts the selected ones.
 TEST(ForumLoop, ParSelectsTheForumsTheParameterFileNames) {
-    NEEDS_SCREEN();
+    NEEDS_MARKING();
     e2e::Scratch dir;
     three_forums(dir);
     dir.write("PARAMS.CIS",
               e2e::params_file("FORUMS", {{"ELEVEN", " "}, {"tenam", "X"}, {"other", ""}}));
     auto s = e2e::start({.args = {"par"}, .dir = dir.path});
-    bool ended = s->wait_for(
-        [&] {
-            if (s->exited || s->fd < 0) return true;
-            EXPECT_FALSE(shows_forum(*s, "TENAM"));
-            EXPECT_FALSE(shows_forum(*s, "nineam"));
-            if (s->has_text("Thread of"))
-                s->send(e2e::key::f7);
-            else if (s->has_text("Look up Error #"))
-                s->send(e2e::key::enter);
-            return false;
-        },
-        10000);
-    ASSERT_TRUE(ended && s->wait_exit()) << s->screen_text();
+    EXPECT_EQ(finish_every_forum(*s, {"nineam", "TENAM", "Eleven"}),
+              (std::vector<std::string>{"Eleven"}))
+        << s->screen_text();
+    ASSERT_TRUE(s->wait_exit());
     EXPECT_EQ(s->exit_code(), 1);
     EXPECT_TRUE(dir.exists("FORUMS/TENAM.QSN"));
     EXPECT_TRUE(dir.exists("FORUMS/nineam.QSN"));

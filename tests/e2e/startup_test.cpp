@@ -192,6 +192,25 @@ TEST(Screen, WelcomeWindowStatusLineAndNoForums) {
               "\n\n\nSummary Statistics -->  Msgs:    0   KBytes:    0   Time:   0:00\n\n\n");
 }
 
+// A resize while a report is up: the layout follows at once, the report
+// stays, and the run goes on when it is answered.
+TEST(Screen, ResizeDuringAReportMovesTheStatusLine) {
+    NEEDS_SCREEN();
+    e2e::Scratch dir;
+    dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
+    dir.mkdir("FORUMS");
+    auto s = e2e::start({.dir = dir.path});
+    ASSERT_TRUE(s->wait_for_all({"No *.QSN files found in directory", "F1 = Help"}));
+    s->resize(30, 100);
+    ASSERT_TRUE(s->wait_for([&] { return s->row_text(29).substr(90, 9) == "F1 = Help"; }))
+        << s->screen_text();
+    EXPECT_EQ(s->row_text(29).substr(43, 5), "V1.26");
+    EXPECT_TRUE(s->has_text("No *.QSN files found in directory"));
+    s->send(e2e::key::enter);
+    ASSERT_TRUE(s->wait_exit());
+    EXPECT_EQ(s->exit_code(), 0);
+}
+
 TEST(Screen, TerminalIsRestoredAfterSigterm) {
     NEEDS_SCREEN();
     e2e::Scratch dir;
