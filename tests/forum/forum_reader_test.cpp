@@ -107,7 +107,10 @@ TEST(ReadForum, BudgetOfOneGivesTheSameRecordsAsOneCall) {
     EXPECT_EQ(whole_lines, stepped_lines);
     DosDateTime d;
     if (!parse_date_text("21-Feb-91 14:30:02", d)) GTEST_SKIP() << "no date text: no stats";
-    EXPECT_NE(whole.rows[0].find(','), std::string::npos) << whole.rows[0];
+    int with_stats = 0;
+    for (const std::string& row : whole.rows)
+        with_stats += row.find(',') != std::string::npos;
+    EXPECT_GT(with_stats, 5);
 }
 
 TEST(ReadForum, ProgressAfterTheFirstStepAndEveryTenth) {
