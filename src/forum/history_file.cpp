@@ -12,38 +12,12 @@
 #include <cstring>
 
 #include "driver/driver.h"
-#include "forum/forum_files.h"
-#include "forum/stages.h"
+#include "forum/history_stage.h"
 
 namespace {
 constexpr int LINE_SIZE = 150; // DOS text lines are read 149 characters at a time
-
-enum class Step {
-    open,
-    create,
-    current_start,
-    current_threads,
-    current_end,
-    old_lines,
-    history_threads,
-    closing,
-    finished
-};
+using Step = HistoryStep;
 } // namespace
-
-struct HistoryStage {
-    Step step = Step::open;
-    std::string old_name, temp_name;
-    FilePtr old_file;
-    long long old_length = 0;
-    FilePtr temp;
-    DosDateTime list_time, block_time;
-    bool block_is_this_list = false; // block_time equals list_time
-    int32_t line_count = 0;          // lines in the dated part
-    bool copying_over = false;       // an aged-out block or the history section was met
-    int32_t thread_index = 0;
-    bool write_error = false;
-};
 
 namespace {
 std::string lower_title(const char* title) {
@@ -113,7 +87,7 @@ void block_start_line(HistoryStage& s, Settings& settings, std::string_view line
 }
 
 void section_keyword_line(Forum& forum, std::string_view line) {
-    if (line.size() < 8) return;
+    if (line.size() < 8 || (line[5] != 'F' && line[5] != 'f')) return;
     Section* sec = section_for_history(forum, two_digit_number(line[6], line[7]));
     if (!sec) return;
     if (line[5] == 'F')

@@ -12,25 +12,13 @@
 #include <cstring>
 
 #include "driver/driver.h"
-#include "forum/forum_files.h"
-#include "forum/stages.h"
+#include "forum/mark_stage.h"
 
 namespace {
 constexpr int LINE_SIZE = 150;
 constexpr int YES_BUTTON = 1;
-
-enum class Step { open, requests, finish, finished };
+using Step = MarkStep;
 } // namespace
-
-struct MarkStage {
-    Step step = Step::open;
-    std::string old_name, temp_name;
-    FilePtr old_file;
-    long long old_length = 0;
-    FilePtr temp;
-    int32_t kept = 0;
-    bool write_error = false;
-};
 
 namespace {
 bool match_word(const char*& p, const char* word) {
