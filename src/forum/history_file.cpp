@@ -319,26 +319,46 @@ void history_stage_end(std::unique_ptr<HistoryStage>& stage) {
 // ---- writing -------------------------------------------------------------------------
 
 namespace {
-// Puts each thread's final mark over the blank of its placeholder line.
-// Every line is checked to be the placeholder this run wrote before its one
-// mark byte is overwritten, so nothing outside the mark can change.
+constexpr size_t REWRITE_CHUNK = 65536;
+
+// Placeholder lines as the reading stage wrote them (`blank`) and the same
+// lines with the final marks (`marked`); both always have the same length.
+struct MarkChunk {
+    long start = 0;
+    std::string blank, marked;
+};
+
+// Checks that the file holds exactly the chunk's placeholders, then writes
+// the marked lines over them: no byte outside those lines can change.
+bool rewrite_chunk(std::FILE* f, MarkChunk& c) {
+    std::string found(c.blank.size(), '\0');
+    bool ok = std::fseek(f, c.start, SEEK_SET) == 0 &&
+              std::fread(found.data(), 1, found.size(), f) == found.size() && found == c.blank &&
+              std::fseek(f, c.start, SEEK_SET) == 0 && write_text(f, c.marked);
+    c.start += static_cast<long>(c.blank.size());
+    c.blank.clear();
+    c.marked.clear();
+    return ok;
+}
+
+// Puts each thread's final mark over the blank of its placeholder line in
+// the current block: "R" also when every message of the thread came to the
+// user in the last session.
 bool rewrite_marks(std::FILE* f, const Forum& forum) {
     char first[LINE_SIZE];
     if (!read_line(first, sizeof first, f) || std::strncmp(first, " 63TS", 5) != 0) return false;
-    long pos = std::ftell(f);
-    std::string found;
+    MarkChunk chunk;
+    chunk.start = std::ftell(f);
+    if (chunk.start < 0) return false;
     for (const Thread& t : forum.threads) {
-        std::string expected = thread_line(' ', t) + "\r\n";
-        found.assign(expected.size(), '\0');
-        if (pos < 0 || std::fseek(f, pos, SEEK_SET) != 0 ||
-            std::fread(found.data(), 1, found.size(), f) != found.size() || found != expected)
-            return false;
         bool all_personal = t.personal_count == t.message_count;
-        std::string_view mark = all_personal || t.mark == 'R' ? "R" : " ";
-        if (std::fseek(f, pos, SEEK_SET) != 0 || !write_text(f, mark)) return false;
-        pos += static_cast<long>(expected.size());
+        std::string line = thread_line(' ', t) + "\r\n";
+        chunk.blank += line;
+        line[0] = all_personal || t.mark == 'R' ? 'R' : ' ';
+        chunk.marked += line;
+        if (chunk.blank.size() >= REWRITE_CHUNK && !rewrite_chunk(f, chunk)) return false;
     }
-    return std::fflush(f) == 0;
+    return (chunk.blank.empty() || rewrite_chunk(f, chunk)) && std::fflush(f) == 0;
 }
 
 bool write_keywords(std::FILE* f, const char* head, int section, const KeywordList& list) {

@@ -51,10 +51,10 @@ TEST_F(Writer, WritesTheHistoryThenTheMarkFile) {
     EXPECT_TRUE(recorded().problems.empty());
 }
 
-// The writing puts 2 marks and 6 bytes of keywords into the history, then
-// 17 bytes into the mark file: a failure at each of those bytes.
+// The writing puts 19 bytes of thread lines and 6 of keywords into the
+// history, then 17 bytes into the mark file: a failure at each of those bytes.
 TEST_F(Writer, AFailureAtAnyWriteKeepsBothFiles) {
-    for (long after = 0; after < 25; ++after) {
+    for (long after = 0; after < 42; ++after) {
         SCOPED_TRACE(after);
         read_and_mark();
         recorded() = Recorded{};
@@ -62,8 +62,8 @@ TEST_F(Writer, AFailureAtAnyWriteKeepsBothFiles) {
         EXPECT_EQ(update_forum_files(forum, settings), 0);
         platform_fail_writes_after(-1);
         expect_old_files();
-        expect_problem(after < 8 ? "while attempting to write VXH file."
-                                 : "while attempting to write MRK file.");
+        expect_problem(after < 25 ? "while attempting to write VXH file."
+                                  : "while attempting to write MRK file.");
     }
 }
 

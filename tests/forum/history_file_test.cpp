@@ -236,3 +236,19 @@ TEST_F(History, StaleWorkFileOfAnEarlierRunIsNotTaken) {
     EXPECT_EQ(read("CIS.VXH"), example_old);
     EXPECT_EQ(files(), std::vector<std::string>{"CIS.VXH"});
 }
+
+TEST_F(History, ManyThreadsKeepTheirMarksAcrossRewriteChunks) {
+    std::string expected = " 63TS21-Feb-91 14:30:02\r\n";
+    for (int i = 0; i < 6000; ++i) {
+        char title[16];
+        std::snprintf(title, sizeof title, "Thread %05d", i);
+        add(title, 1, i);
+        char line[24];
+        std::snprintf(line, sizeof line, "%c 1thread %05d\r\n", i % 3 ? ' ' : 'R', i);
+        expected += line;
+    }
+    ASSERT_EQ(read_history(feb21), STAGE_DONE);
+    for (int i = 0; i < 6000; i += 3) forum.threads[i].mark = 'R';
+    ASSERT_EQ(write_history(forum, settings), 1);
+    EXPECT_EQ(read("CIS.VXH"), expected + " 63EC\r\n");
+}
