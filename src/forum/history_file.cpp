@@ -17,9 +17,7 @@
 namespace {
 constexpr int LINE_SIZE = 150; // DOS text lines are read 149 characters at a time
 using Step = HistoryStep;
-} // namespace
 
-namespace {
 std::string lower_title(const char* title) {
     std::string s(title);
     for (char& c : s)

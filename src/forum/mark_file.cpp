@@ -18,9 +18,7 @@ namespace {
 constexpr int LINE_SIZE = 150;
 constexpr int YES_BUTTON = 1;
 using Step = MarkStep;
-} // namespace
 
-namespace {
 bool match_word(const char*& p, const char* word) {
     size_t n = std::strlen(word);
     if (std::strncmp(p, word, n) != 0) return false;
