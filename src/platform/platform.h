@@ -3,10 +3,28 @@
  * terms of the DOS files it works on. Every file name of the program goes
  * through here, so DOS paths ("C:\TAPCIS\FORUMS\CIS.QSN") reach Linux files.
  *
+ * Drive letters: a DOS path that begins with a drive ("C:\TAPCIS\FORUMS\")
+ * is mapped through the environment variable VEXLAN_DRIVE_<letter>, which
+ * names the Linux directory that stands for the root of that drive, for
+ * example VEXLAN_DRIVE_C=/home/me/dos makes "C:\TAPCIS\" the directory
+ * /home/me/dos/TAPCIS/. The letter may be written in either case, in the
+ * path and in the variable's name (VEXLAN_DRIVE_C or VEXLAN_DRIVE_c). A path
+ * whose drive has no (or an empty) variable cannot be mapped: host_path
+ * fails with a message naming the path and the variable to set, and every
+ * file operation on it fails.
+ *
+ * Letter case: DOS names are case-blind, Linux names are not. An existing
+ * file or directory is found whatever its letter case on disk (an exact
+ * match wins; among names that differ only in case the first in byte order
+ * is taken). A new file takes the case of its neighbours: upper-cased when
+ * every other file of its directory has an upper-case name, else as given.
+ *
  * Files:
- *   dos_time.cpp    DOS date and time words <-> local calendar time
+ *   dos_time.cpp    DOS date and time words <-> local calendar time; an
+ *                   open file's time stamp and length
  *   paths.cpp       "\" to "/", drive letters, letter case of file names
- *   text_file.cpp   DOS text lines (CR LF, Ctrl-Z), line writes
+ *   text_file.cpp   DOS text lines (CR LF, Ctrl-Z), line and text writes,
+ *                   the write-failure test hook
  *   replace.cpp     replacing a file by a fully written temporary
  *   dir_search.cpp  directory search by extension with DOS dates
  */
@@ -27,14 +45,21 @@ struct DosDateTime {
     uint16_t time = 0;
 };
 
-DosDateTime dos_datetime_from_time(std::time_t t); // local time
-std::time_t time_from_dos_datetime(DosDateTime d); // local time, -1 when invalid
+// Local time. Times before 1980-01-01 give that day at 00:00:00, times after
+// the end of 2107 give 2107-12-31 23:59:58 (the range of the date word).
+DosDateTime dos_datetime_from_time(std::time_t t);
+// Local time; -1 when a field is out of range (month 0, day 31 of April...).
+std::time_t time_from_dos_datetime(DosDateTime d);
 
 // Maps a DOS path to a host path: "\" becomes "/", and a drive prefix "X:"
 // is replaced by the directory named in the environment variable
 // VEXLAN_DRIVE_X (any letter case of X). On failure returns false and puts a
 // message naming the path into *error.
 bool host_path(std::string_view dos_path, std::string& out, std::string* error = nullptr);
+// The message of the last path that could not be mapped by resolve_path and
+// the operations built on it (dos_fopen, dos_remove, dos_exists, replace_file,
+// find_files); empty when the last one mapped.
+std::string last_path_error();
 
 // The host path of an existing file whose last component matches `dos_path`
 // in any letter case; when there is none, the path a new file of that name
@@ -43,22 +68,43 @@ bool host_path(std::string_view dos_path, std::string& out, std::string* error =
 std::string resolve_path(std::string_view dos_path);
 
 // fopen through resolve_path. Modes as fopen's; binary and text are the same.
+// nullptr with errno ENOENT when the path cannot be mapped.
 std::FILE* dos_fopen(std::string_view dos_path, const char* mode);
-int dos_remove(std::string_view dos_path);   // 0 on success
+int dos_remove(std::string_view dos_path); // 0 on success
 bool dos_exists(std::string_view dos_path);
 
 // Reads one DOS text line like fgets: at most size - 1 characters, up to and
 // including a line feed; a carriage return right before the line feed is
-// dropped; a Ctrl-Z byte ends the file. Returns buf, or nullptr at the end.
+// dropped; a Ctrl-Z byte ends the file (every later read gives nullptr too).
+// A line longer than the buffer arrives in pieces; a carriage return not
+// followed by a line feed is kept; any other byte, NUL included, is stored
+// as it is. Returns buf, or nullptr at the end.
 char* read_line(char* buf, int size, std::FILE* f);
 
 // Writes text followed by CR LF. Returns false on a write error.
 bool write_line(std::FILE* f, std::string_view text);
+// Writes text as it is (no line end). Returns false on a write error.
+bool write_text(std::FILE* f, std::string_view text);
+
+// Test hook for the writers' failure paths (where read-only directories do
+// not fail, as for root): once `bytes` bytes in total have gone through
+// write_line and write_text, every further write through them fails with
+// ENOSPC, as on a full disk (the bytes that still fit are written). Negative
+// turns it off; each call restarts the count. The environment variable
+// VEXLAN_TEST_FAIL_WRITES_AFTER=<bytes>, read once at the first write or
+// hook call, sets it for a whole run of the program.
+void platform_fail_writes_after(long bytes);
+// True when a write through write_line or write_text has failed since the
+// hook was last set.
+bool platform_write_failed();
 
 // Makes `temp` (fully written and closed by the caller) take the place of
 // `target`: the temporary is flushed to disk and renamed over the target, so
-// there is never a moment when neither exists. Returns 0 on success; on
-// failure the target is untouched and the temporary removed.
+// there is never a moment when neither exists, then the directory is flushed
+// so the rename itself survives a crash. The temporary must stand beside the
+// target (same directory). An existing target's permission bits carry over.
+// Returns 0 on success; on failure (-1, errno set) the target is untouched
+// and the temporary removed.
 int replace_file(std::string_view temp_dos_path, std::string_view target_dos_path);
 
 // Flushes stdio and the file's data to disk. False on any error.
@@ -69,8 +115,10 @@ struct FoundFile {
     DosDateTime written;
 };
 
-// Normal files of `dos_dir` whose extension equals `ext` in any letter case,
-// in the order the directory lists them.
+// Normal files of `dos_dir` (no directories, no hidden dot files) whose
+// extension (after the last ".") equals `ext` ("qsn" or ".qsn") in any
+// letter case, in the order the directory lists them, each with its
+// last-written time.
 std::vector<FoundFile> find_files(std::string_view dos_dir, std::string_view ext);
 
 // Last-written time and length of an open file.
