@@ -137,16 +137,23 @@ char* reader_read_line(BufferedReader* r, char* buffer, int size) {
             fill(r);
             if (p >= r->window_end) break;
         }
-        char c = r->window[static_cast<size_t>(p - r->window_start)];
-        ++p;
-        if (c == '\r' || c == 0x1A) continue;
-        buffer[stored++] = c;
-        if (c == '\n') {
+        const char* w = r->window.data() + (p - r->window_start);
+        size_t available = static_cast<size_t>(r->window_end - p);
+        const char* lf = static_cast<const char*>(std::memchr(w, '\n', available));
+        size_t segment = lf ? size_t(lf - w) + 1 : available;
+        size_t i = 0;
+        for (; i < segment && stored < size - 1; ++i) {
+            char c = w[i];
+            buffer[stored] = c;
+            stored += c != '\r' && c != 0x1A;
+        }
+        p += static_cast<int64_t>(i);
+        if (lf && i == segment && buffer[stored - 1] == '\n') {
             buffer[stored] = '\0';
             r->position = p;
             return buffer;
         }
-        if (stored == size - 1) break;
+        if (i < segment || stored == size - 1) break; // the buffer is full
     }
     buffer[stored] = '\0';
     r->position = p;
