@@ -164,3 +164,19 @@ TEST(MessageScan, PersonalThreadsComeFromTheLastSession) {
         EXPECT_TRUE(s.services.help.empty());
     }
 }
+
+TEST(MessageScan, BinaryFileNeverCrashes) {
+    std::string bytes;
+    uint32_t x = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        x = x * 1103515245u + 12345u;
+        const char pieces[] = {'#', ':', ' ', 'S', '4', '\n', '\r', '\xFF', '\x1A', 'b', '\0'};
+        bytes += (x >> 16) % 3 == 0 ? pieces[(x >> 8) % sizeof pieces] : char(x >> 24);
+    }
+    for (size_t at = 0; at + 200 < bytes.size(); at += 9973)
+        bytes.replace(at, 0, message(4, "Printer problems"));
+    Scan s;
+    s.run(bytes);
+    ASSERT_TRUE(s.stats(1));
+    EXPECT_GE(s.stats(1)->message_count, 1);
+}

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 
@@ -260,3 +261,16 @@ TEST(ThreadList, RunningOutOfMemoryIsProblemFour) {
     EXPECT_EQ(read_with_room(dir, 150l << 20), READ_NO_MEMORY * 10 + 4); // while reading
 }
 #endif
+
+TEST(ThreadList, BinaryFileIsPassedOverWithoutACrash) {
+    std::string bytes;
+    uint32_t x = 99;
+    for (int i = 0; i < 100000; ++i) {
+        x = x * 1103515245u + 12345u;
+        bytes += (x >> 16) % 4 == 0 ? ":S /\n\r 1"[(x >> 8) % 9] : char(x >> 24);
+    }
+    std::replace(bytes.begin(), bytes.end(), '\x1A', 'z'); // a Ctrl-Z would end the file
+    ListRun run(bytes + "\r\n" + entry(5, "Real", 2, "N"));
+    EXPECT_EQ(run.result, READ_DONE);
+    ASSERT_GE(run.forum.thread_count, 1);
+}
