@@ -6,7 +6,7 @@
  * entries sharing a section and a title are merged into one thread.
  */
 #include <algorithm>
-#include <numeric>
+#include <new>
 
 #include "forum/scan_fields.h"
 #include "forum/thread_list.h"
@@ -62,7 +62,10 @@ int thread_list_open(ThreadListStage& stage, Forum& forum, const std::string& fo
     std::setvbuf(stage.file.get(), nullptr, _IOFBF, STREAM_BUFFER);
     stage.list_time = file_dos_datetime(stage.file.get());
     stage.length = file_length(stage.file.get());
-    forum.threads.reserve(static_cast<size_t>(stage.length / BYTES_PER_ENTRY + 16));
+    try { // only a hint: a list of few entries in a large file still fits
+        forum.threads.reserve(static_cast<size_t>(stage.length / BYTES_PER_ENTRY + 16));
+    } catch (const std::bad_alloc&) {
+    }
     return LIST_MORE;
 }
 
