@@ -55,8 +55,8 @@ int16_t parse_count_line(const char* line) {
 }
 
 int thread_list_open(ThreadListStage& stage, Forum& forum, const std::string& forum_dir) {
-    forum.threads.clear();
-    forum.thread_count = 0;
+    // Whatever an earlier reading left is dropped, so nothing is counted twice.
+    free_forum_contents(forum);
     stage.file.reset(dos_fopen(forum_dir + forum.name + ".qsn", "rb"));
     if (!stage.file) return LIST_MISSING;
     std::setvbuf(stage.file.get(), nullptr, _IOFBF, STREAM_BUFFER);

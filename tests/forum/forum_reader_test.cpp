@@ -138,12 +138,14 @@ TEST(ReadForum, AnotherForumStartsAfresh) {
     EXPECT_EQ(snapshot(a.forum), snapshot(b.forum));
 }
 
-TEST(ReadForum, ReadAgainAfterFreeingGivesTheSameRecords) {
+TEST(ReadForum, ReadAgainGivesTheSameRecords) {
     Reading r;
     ASSERT_EQ(r.run(1000000), READ_DONE);
     Snapshot first = snapshot(r.forum);
     free_forum_contents(r.forum);
     ASSERT_EQ(r.run(1000000), READ_DONE);
+    EXPECT_EQ(snapshot(r.forum), first);
+    ASSERT_EQ(r.run(1000000), READ_DONE); // not freed: nothing is counted twice
     EXPECT_EQ(snapshot(r.forum), first);
 }
 
