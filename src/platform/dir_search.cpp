@@ -27,7 +27,7 @@ std::vector<FoundFile> find_files(std::string_view dos_dir, std::string_view ext
     std::string dir = resolve_path(dos_dir);
     if (dir.empty()) {
         if (!last_path_error().empty()) return found; // a drive that cannot be mapped
-        dir = ".";
+        dir.push_back('.');
     }
     DIR* d = ::opendir(dir.c_str());
     if (!d) return found;
