@@ -40,7 +40,7 @@ std::string forum_file_name(const std::string& dir, const Forum& forum, const ch
     return dir + forum.name + ext;
 }
 
-bool close_checked(FilePtr& file) {
+bool close_checked(WorkFile& file) {
     std::FILE* f = file.release();
     return f && std::fclose(f) == 0;
 }
@@ -82,7 +82,10 @@ int write_mark_file(Forum& forum, Settings& settings) {
 // so a failed write leaves the history and the mark file as they were.
 int update_forum_files(Forum& forum, Settings& settings) {
     bool write_error = false, history_written = false, mark_empty = false;
-    if (!write_history_temp(forum, settings, write_error, history_written)) return 0;
+    if (!write_history_temp(forum, settings, write_error, history_written)) {
+        dos_remove(forum_file_name(settings.forum_dir, forum, ".mr$")); // no work file is left
+        return 0;
+    }
     if (!write_mark_temp(forum, settings, write_error, mark_empty)) {
         if (history_written) dos_remove(forum_file_name(settings.history_dir, forum, ".vx$"));
         return 0;

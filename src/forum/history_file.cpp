@@ -12,40 +12,12 @@
 #include <cstring>
 
 #include "driver/driver.h"
-#include "forum/forum_files.h"
-#include "forum/stages.h"
+#include "forum/history_stage.h"
 
 namespace {
 constexpr int LINE_SIZE = 150; // DOS text lines are read 149 characters at a time
+using Step = HistoryStep;
 
-enum class Step {
-    open,
-    create,
-    current_start,
-    current_threads,
-    current_end,
-    old_lines,
-    history_threads,
-    closing,
-    finished
-};
-} // namespace
-
-struct HistoryStage {
-    Step step = Step::open;
-    std::string old_name, temp_name;
-    FilePtr old_file;
-    long long old_length = 0;
-    FilePtr temp;
-    DosDateTime list_time, block_time;
-    bool block_is_this_list = false; // block_time equals list_time
-    int32_t line_count = 0;          // lines in the dated part
-    bool copying_over = false;       // an aged-out block or the history section was met
-    int32_t thread_index = 0;
-    bool write_error = false;
-};
-
-namespace {
 std::string lower_title(const char* title) {
     std::string s(title);
     for (char& c : s)
@@ -113,7 +85,7 @@ void block_start_line(HistoryStage& s, Settings& settings, std::string_view line
 }
 
 void section_keyword_line(Forum& forum, std::string_view line) {
-    if (line.size() < 8) return;
+    if (line.size() < 8 || (line[5] != 'F' && line[5] != 'f')) return;
     Section* sec = section_for_history(forum, two_digit_number(line[6], line[7]));
     if (!sec) return;
     if (line[5] == 'F')
@@ -345,26 +317,46 @@ void history_stage_end(std::unique_ptr<HistoryStage>& stage) {
 // ---- writing -------------------------------------------------------------------------
 
 namespace {
-// Puts each thread's final mark over the blank of its placeholder line.
-// Every line is checked to be the placeholder this run wrote before its one
-// mark byte is overwritten, so nothing outside the mark can change.
+constexpr size_t REWRITE_CHUNK = 65536;
+
+// Placeholder lines as the reading stage wrote them (`blank`) and the same
+// lines with the final marks (`marked`); both always have the same length.
+struct MarkChunk {
+    long start = 0;
+    std::string blank, marked;
+};
+
+// Checks that the file holds exactly the chunk's placeholders, then writes
+// the marked lines over them: no byte outside those lines can change.
+bool rewrite_chunk(std::FILE* f, MarkChunk& c) {
+    std::string found(c.blank.size(), '\0');
+    bool ok = std::fseek(f, c.start, SEEK_SET) == 0 &&
+              std::fread(found.data(), 1, found.size(), f) == found.size() && found == c.blank &&
+              std::fseek(f, c.start, SEEK_SET) == 0 && write_text(f, c.marked);
+    c.start += static_cast<long>(c.blank.size());
+    c.blank.clear();
+    c.marked.clear();
+    return ok;
+}
+
+// Puts each thread's final mark over the blank of its placeholder line in
+// the current block: "R" also when every message of the thread came to the
+// user in the last session.
 bool rewrite_marks(std::FILE* f, const Forum& forum) {
     char first[LINE_SIZE];
     if (!read_line(first, sizeof first, f) || std::strncmp(first, " 63TS", 5) != 0) return false;
-    long pos = std::ftell(f);
-    std::string found;
+    MarkChunk chunk;
+    chunk.start = std::ftell(f);
+    if (chunk.start < 0) return false;
     for (const Thread& t : forum.threads) {
-        std::string expected = thread_line(' ', t) + "\r\n";
-        found.assign(expected.size(), '\0');
-        if (pos < 0 || std::fseek(f, pos, SEEK_SET) != 0 ||
-            std::fread(found.data(), 1, found.size(), f) != found.size() || found != expected)
-            return false;
         bool all_personal = t.personal_count == t.message_count;
-        std::string_view mark = all_personal || t.mark == 'R' ? "R" : " ";
-        if (std::fseek(f, pos, SEEK_SET) != 0 || !write_text(f, mark)) return false;
-        pos += static_cast<long>(expected.size());
+        std::string line = thread_line(' ', t) + "\r\n";
+        chunk.blank += line;
+        line[0] = all_personal || t.mark == 'R' ? 'R' : ' ';
+        chunk.marked += line;
+        if (chunk.blank.size() >= REWRITE_CHUNK && !rewrite_chunk(f, chunk)) return false;
     }
-    return std::fflush(f) == 0;
+    return (chunk.blank.empty() || rewrite_chunk(f, chunk)) && std::fflush(f) == 0;
 }
 
 bool write_keywords(std::FILE* f, const char* head, int section, const KeywordList& list) {
@@ -402,7 +394,7 @@ bool append_preferences(std::FILE* f, const Forum& forum) {
 int write_history_temp(Forum& forum, Settings& settings, bool& write_error, bool& written) {
     std::string temp_name = forum_file_name(settings.history_dir, forum, ".vx$");
     written = false;
-    FilePtr f;
+    WorkFile f;
     if (history_temp_take(temp_name))
         f.reset(dos_fopen(temp_name, "r+b"));
     else

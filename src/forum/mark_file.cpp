@@ -12,27 +12,13 @@
 #include <cstring>
 
 #include "driver/driver.h"
-#include "forum/forum_files.h"
-#include "forum/stages.h"
+#include "forum/mark_stage.h"
 
 namespace {
 constexpr int LINE_SIZE = 150;
 constexpr int YES_BUTTON = 1;
+using Step = MarkStep;
 
-enum class Step { open, requests, finish, finished };
-} // namespace
-
-struct MarkStage {
-    Step step = Step::open;
-    std::string old_name, temp_name;
-    FilePtr old_file;
-    long long old_length = 0;
-    FilePtr temp;
-    int32_t kept = 0;
-    bool write_error = false;
-};
-
-namespace {
 bool match_word(const char*& p, const char* word) {
     size_t n = std::strlen(word);
     if (std::strncmp(p, word, n) != 0) return false;
@@ -201,7 +187,7 @@ bool append_requests(std::FILE* f, const Forum& forum, bool& empty) {
 int write_mark_temp(Forum& forum, Settings& settings, bool& write_error, bool& empty) {
     std::string temp_name = forum_file_name(settings.forum_dir, forum, ".mr$");
     status_line("   Updating MRK");
-    FilePtr f(dos_fopen(temp_name, "ab"));
+    WorkFile f(dos_fopen(temp_name, "ab"));
     if (!f || !append_requests(f.get(), forum, empty)) write_error = true;
     if (f && !close_checked(f)) write_error = true;
     if (!write_error) return 1;
