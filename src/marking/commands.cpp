@@ -31,6 +31,7 @@ int command_exit_program(MarkingTurn&) {
 
 int command_column_headers(MarkingTurn& t) {
     draw_column_headers(t.settings);
+    flush_estimates_figures();
     screen_update();
     key_wait();
     redraw_menu_bar(t.settings);
@@ -115,6 +116,7 @@ int run_marking_key(MarkingTurn& turn, int key) {
 int handle_marking_command(Forum& forum, int32_t top_thread, int32_t top_row, int32_t& cursor,
                            int32_t& cursor_row, Settings& settings) {
     if (settings.flush_keys) key_flush();
+    flush_estimates_figures();
     int key = key_wait();
     if (key == VK_RESIZE) { // the layout was rebuilt: draw everything again
         set_full_redraw_needed();

@@ -128,4 +128,5 @@ void draw_thread_list(const Forum& forum, int32_t top_thread, int32_t top_row, i
     view.shown_cursor = cursor;
     view.full_redraw_needed = false;
     if (n > 0) draw_thread_position(forum, cursor);
+    flush_estimates_figures();
 }

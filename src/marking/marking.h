@@ -82,6 +82,10 @@ int64_t average_message_size(const Forum& forum, const Thread& thread);
 void update_thread_estimate(Forum& forum, int32_t i, const Settings& settings);
 void add_to_estimates(Forum& forum, int32_t dm_forum, int64_t db_forum, int32_t dm_all,
                       int64_t db_all, const Settings& settings);
+// The figures lines are drawn by the next flush: the marking screen flushes
+// before every key wait; a dialog that waits for keys after changing marks
+// flushes first.
+void flush_estimates_figures();
 void draw_estimates_panel(const Forum& forum, const Settings& settings);
 void reset_forum_estimates(Forum& forum, const Settings& settings);
 void draw_thread_position(const Forum& forum, int32_t cursor);
