@@ -4,6 +4,7 @@
  * any file position. The file is repositioned only when its own position
  * differs from the one a fill needs.
  */
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -46,6 +47,40 @@ void fill(BufferedReader* r) {
     r->window_start = r->window_end = pos;
     size_t got = seek_failed ? 0 : std::fread(r->window.data(), 1, cap, r->handle);
     set_at_end(r, cap, got);
+}
+// A pattern within [base, base + span): the first byte by memchr, the rest
+// compared; much faster than memmem for the short patterns used.
+const char* find_in(const char* base, size_t span, std::string_view pat) {
+    size_t n = pat.size();
+    const char* end = base + span;
+    for (const char* p = base; span >= n && p <= end - n; ++p) {
+        p = static_cast<const char*>(std::memchr(p, pat[0], size_t(end - p) - (n - 1)));
+        if (!p) return nullptr;
+        if (std::memcmp(p + 1, pat.data() + 1, n - 1) == 0) return p;
+    }
+    return nullptr;
+}
+
+// The earliest match of any pattern in [base, base + length); of two at the
+// same byte, the one listed first (a later pattern must start strictly
+// earlier). The span grows by doubling, so that a rare pattern is not looked
+// for through the whole window each time a frequent one is near.
+const char* first_match(const char* base, size_t length,
+                        const std::vector<std::string_view>& patterns, int& index) {
+    for (size_t limit = 512;; limit *= 2) {
+        size_t starts = std::min(limit, length);
+        const char* best = nullptr;
+        for (size_t i = 0; i < patterns.size(); ++i) {
+            std::string_view pat = patterns[i];
+            if (pat.empty()) continue;
+            size_t excluded = best ? size_t(best - base) : starts;
+            if (const char* hit = find_in(base, std::min(length, excluded + pat.size() - 1), pat)) {
+                best = hit;
+                index = int(i);
+            }
+        }
+        if (best || starts == length) return best;
+    }
 }
 } // namespace
 
@@ -102,16 +137,23 @@ char* reader_read_line(BufferedReader* r, char* buffer, int size) {
             fill(r);
             if (p >= r->window_end) break;
         }
-        char c = r->window[static_cast<size_t>(p - r->window_start)];
-        ++p;
-        if (c == '\r' || c == 0x1A) continue;
-        buffer[stored++] = c;
-        if (c == '\n') {
+        const char* w = r->window.data() + (p - r->window_start);
+        size_t available = static_cast<size_t>(r->window_end - p);
+        const char* lf = static_cast<const char*>(std::memchr(w, '\n', available));
+        size_t segment = lf ? size_t(lf - w) + 1 : available;
+        size_t i = 0;
+        for (; i < segment && stored < size - 1; ++i) {
+            char c = w[i];
+            buffer[stored] = c;
+            stored += c != '\r' && c != 0x1A;
+        }
+        p += static_cast<int64_t>(i);
+        if (lf && i == segment && buffer[stored - 1] == '\n') {
             buffer[stored] = '\0';
             r->position = p;
             return buffer;
         }
-        if (stored == size - 1) break;
+        if (i < segment || stored == size - 1) break; // the buffer is full
     }
     buffer[stored] = '\0';
     r->position = p;
@@ -131,20 +173,8 @@ int64_t reader_find_first(BufferedReader* r, const std::vector<std::string_view>
         if (r->window_end - r->position < 100 || r->position < r->window_start) fill(r);
         const char* base = r->window.data() + (r->position - r->window_start);
         size_t length = static_cast<size_t>(r->window_end - r->position);
-        const char* best = nullptr;
         int best_index = -1;
-        for (size_t i = 0; i < patterns.size(); ++i) {
-            std::string_view pat = patterns[i];
-            if (pat.empty()) continue;
-            size_t span = best ? static_cast<size_t>(best - base) + pat.size() - 1 : length;
-            if (span > length) span = length;
-            const void* hit = pat.size() == 1 ? std::memchr(base, pat[0], span)
-                                              : ::memmem(base, span, pat.data(), pat.size());
-            if (hit && (!best || static_cast<const char*>(hit) < best)) {
-                best = static_cast<const char*>(hit);
-                best_index = static_cast<int>(i);
-            }
-        }
+        const char* best = first_match(base, length, patterns, best_index);
         if (best) {
             if (chosen) *chosen = best_index;
             r->position += best - base;

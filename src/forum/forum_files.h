@@ -41,14 +41,14 @@ std::string forum_file_name(const std::string& dir, const Forum& forum, const ch
 
 // Closes a stdio file when it goes out of scope (errors ignored: files that
 // were written are closed explicitly with close_checked).
-struct FileCloser {
+struct WorkFileCloser {
     void operator()(std::FILE* f) const {
         if (f) std::fclose(f);
     }
 };
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+using WorkFile = std::unique_ptr<std::FILE, WorkFileCloser>;
 // Closes the file; false when buffered data could not be written.
-bool close_checked(FilePtr& file);
+bool close_checked(WorkFile& file);
 
 // Position of an open input file in percent of its length, 0 when none.
 int file_percent(std::FILE* f, long long length);

@@ -8,8 +8,10 @@
 #include <new>
 
 #include "driver/driver.h"
+#include "forum/history_stage.h"
+#include "forum/mark_stage.h"
+#include "forum/message_scan.h"
 #include "forum/reader_services.h"
-#include "forum/stage_records.h"
 #include "forum/thread_list.h"
 
 ReaderServices& reader_services() {

@@ -40,7 +40,7 @@ std::string forum_file_name(const std::string& dir, const Forum& forum, const ch
     return dir + forum.name + ext;
 }
 
-bool close_checked(FilePtr& file) {
+bool close_checked(WorkFile& file) {
     std::FILE* f = file.release();
     return f && std::fclose(f) == 0;
 }

@@ -17,9 +17,7 @@
 namespace {
 constexpr int LINE_SIZE = 150; // DOS text lines are read 149 characters at a time
 using Step = HistoryStep;
-} // namespace
 
-namespace {
 std::string lower_title(const char* title) {
     std::string s(title);
     for (char& c : s)
@@ -396,7 +394,7 @@ bool append_preferences(std::FILE* f, const Forum& forum) {
 int write_history_temp(Forum& forum, Settings& settings, bool& write_error, bool& written) {
     std::string temp_name = forum_file_name(settings.history_dir, forum, ".vx$");
     written = false;
-    FilePtr f;
+    WorkFile f;
     if (history_temp_take(temp_name))
         f.reset(dos_fopen(temp_name, "r+b"));
     else

@@ -23,9 +23,9 @@ enum class HistoryStep {
 struct HistoryStage {
     HistoryStep step = HistoryStep::open;
     std::string old_name, temp_name;
-    FilePtr old_file;
+    WorkFile old_file;
     long long old_length = 0;
-    FilePtr temp;
+    WorkFile temp;
     DosDateTime list_time, block_time;
     bool block_is_this_list = false; // block_time equals list_time
     int32_t line_count = 0;          // lines in the dated part

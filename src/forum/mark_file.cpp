@@ -18,9 +18,7 @@ namespace {
 constexpr int LINE_SIZE = 150;
 constexpr int YES_BUTTON = 1;
 using Step = MarkStep;
-} // namespace
 
-namespace {
 bool match_word(const char*& p, const char* word) {
     size_t n = std::strlen(word);
     if (std::strncmp(p, word, n) != 0) return false;
@@ -189,7 +187,7 @@ bool append_requests(std::FILE* f, const Forum& forum, bool& empty) {
 int write_mark_temp(Forum& forum, Settings& settings, bool& write_error, bool& empty) {
     std::string temp_name = forum_file_name(settings.forum_dir, forum, ".mr$");
     status_line("   Updating MRK");
-    FilePtr f(dos_fopen(temp_name, "ab"));
+    WorkFile f(dos_fopen(temp_name, "ab"));
     if (!f || !append_requests(f.get(), forum, empty)) write_error = true;
     if (f && !close_checked(f)) write_error = true;
     if (!write_error) return 1;

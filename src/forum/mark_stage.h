@@ -13,9 +13,9 @@ enum class MarkStep { open, requests, finish, finished };
 struct MarkStage {
     MarkStep step = MarkStep::open;
     std::string old_name, temp_name;
-    FilePtr old_file;
+    WorkFile old_file;
     long long old_length = 0;
-    FilePtr temp;
+    WorkFile temp;
     int32_t kept = 0; // requests set aside in the temporary file
     bool write_error = false;
 };

@@ -28,6 +28,7 @@ struct Header {
     int64_t start = 0;
     int section = 0;
     DosDateTime date;
+    int64_t seconds = 0;
     char title[TITLE_MAX + 1] = {};
 };
 
@@ -82,7 +83,7 @@ int32_t thread_of(MessageStage& s, const Forum& forum, const Header& h) {
     s.have_lookup = true;
     s.lookup_section = h.section;
     std::memcpy(s.lookup_title, h.title, sizeof s.lookup_title);
-    s.lookup_thread = find_thread_by_title(forum, h.section, h.title);
+    s.lookup_thread = s.titles.find(forum, h.section, h.title);
     return s.lookup_thread;
 }
 
@@ -92,18 +93,26 @@ void end_run(Forum& forum, int32_t thread, int64_t at) {
     st.byte_count += at - st.text_start;
 }
 
-void add_to_stats(Thread& t, int32_t previous, int32_t index, const Header& h) {
-    if (index != previous) {
+// Dates are compared by their difference in seconds.
+void add_to_stats(MessageStage& s, Thread& t, int32_t index, const Header& h) {
+    if (index != s.previous_thread) {
         if (!t.stats) {
             t.stats = std::make_unique<MessageStats>();
             t.stats->first_date = t.stats->last_date = h.date;
+            s.first_seconds[size_t(index)] = s.last_seconds[size_t(index)] = h.seconds;
         }
         t.stats->text_start = h.start;
     }
     MessageStats& st = *t.stats;
     ++st.message_count;
-    if (seconds_between(h.date, st.first_date) < 0) st.first_date = h.date;
-    if (seconds_between(h.date, st.last_date) > 0) st.last_date = h.date;
+    if (h.seconds < s.first_seconds[size_t(index)]) {
+        st.first_date = h.date;
+        s.first_seconds[size_t(index)] = h.seconds;
+    }
+    if (h.seconds > s.last_seconds[size_t(index)]) {
+        st.last_date = h.date;
+        s.last_seconds[size_t(index)] = h.seconds;
+    }
 }
 
 void count_message(MessageStage& s, Forum& forum, const Header& h) {
@@ -117,7 +126,7 @@ void count_message(MessageStage& s, Forum& forum, const Header& h) {
         if (!first_pass)
             ++forum.threads[thread].personal_count;
         else
-            add_to_stats(forum.threads[thread], s.previous_thread, thread, h);
+            add_to_stats(s, forum.threads[thread], thread, h);
     }
     s.previous_thread = thread;
     if (!first_pass) return;
@@ -167,10 +176,62 @@ int open_scan(MessageStage& s, Forum& forum, Settings& settings) {
     s.reader.reset(reader_open(settings.forum_dir + forum.name + ".msg", READER_WINDOW));
     if (!s.reader) return STAGE_DONE;
     s.length = file_length(s.reader->handle);
+    s.titles.build(forum);
+    s.first_seconds.assign(forum.threads.size(), 0);
+    s.last_seconds.assign(forum.threads.size(), 0);
     reader_services().line("   Processing MSG");
     return STAGE_MORE;
 }
 } // namespace
+
+namespace {
+uint64_t title_hash(int section, const char* title) {
+    uint64_t h = 1469598103934665603ull ^ uint64_t(section);
+    for (const char* p = title; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        h = (h ^ ((c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c)) * 1099511628211ull;
+    }
+    return h ^ (h >> 29);
+}
+} // namespace
+
+void TitleIndex::build(const Forum& forum) {
+    size_t size = 16;
+    while (size < forum.threads.size() * 2)
+        size *= 2;
+    slots.assign(size, 0);
+    for (size_t i = 0; i < forum.threads.size(); ++i) {
+        const Thread& t = forum.threads[i];
+        if (t.category != CATEGORY_NONE) continue;
+        size_t at = title_hash(t.section, t.title) & (size - 1);
+        while (slots[at] != 0)
+            at = (at + 1) & (size - 1);
+        slots[at] = int32_t(i + 1);
+    }
+}
+
+// The same thread as find_thread_by_title: the list holds no two equal
+// threads once the duplicates are merged.
+int32_t TitleIndex::find(const Forum& forum, int section, const char* title) const {
+    if (slots.empty()) return find_thread_by_title(forum, section, title);
+    size_t mask = slots.size() - 1;
+    for (size_t at = title_hash(section, title) & mask; slots[at] != 0; at = (at + 1) & mask) {
+        const Thread& t = forum.threads[size_t(slots[at] - 1)];
+        if (t.section == section && compare_titles(t.title, title) == 0) return slots[at] - 1;
+    }
+    return -1;
+}
+
+int64_t DateClock::seconds(DosDateTime d) {
+    uint32_t key = uint32_t(d.date) << 5 | uint32_t(d.time >> 11);
+    Entry& e = cache[(key ^ (key >> 8)) & 0xFF];
+    if (e.key != key) {
+        e.key = key;
+        e.base = time_from_dos_datetime({d.date, uint16_t(d.time & 0xF800)});
+    }
+    if (e.base == -1) return -1;
+    return e.base + ((d.time >> 5) & 0x3F) * 60 + (d.time & 0x1F) * 2;
+}
 
 std::unique_ptr<MessageStage> message_stage_begin(Forum&, Settings&) {
     return std::make_unique<MessageStage>();
@@ -193,7 +254,10 @@ int message_stage_step(MessageStage& s, Forum& forum, Settings& settings) {
         reader_seek(r, at + 1);
     }
     Header h;
-    if (read_header(r, h)) count_message(s, forum, h);
+    if (read_header(r, h)) {
+        if (s.pass == 1) h.seconds = s.clock.seconds(h.date);
+        count_message(s, forum, h);
+    }
     return STAGE_MORE;
 }
 
