@@ -1,10 +1,8 @@
 /*
- * Stand-in for the forum reader and writers until they land.
+ * Stand-in for the forum writers until they land.
  */
 #include "forum/forum.h"
 
-int read_forum(Forum&, int32_t, Settings&, int& stop_code) {
-    stop_code = 0;
-    return READ_EMPTY;
+int update_forum_files(Forum&, Settings&) {
+    return 1;
 }
-int update_forum_files(Forum&, Settings&) { return 1; }

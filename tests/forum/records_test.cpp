@@ -23,7 +23,8 @@ TEST(CompareThreads, OrdersByCategorySectionThenFoldedTitle) {
         {make(0, 1, "Printer"), make(0, 2, "Printer"), -1},
         {make(0, 1, "Print"), make(0, 1, "Printer"), -1},
         {make(1, 9, "Zed"), make(2, 0, "Abc"), -1},
-        {make(0, 1, "[x"), make(0, 1, "Ax"), -1}, // folded "a" sorts after "[", unfolded "A" would not
+        {make(0, 1, "[x"), make(0, 1, "Ax"),
+         -1}, // folded "a" sorts after "[", unfolded "A" would not
     };
     for (auto& c : cases) {
         int r = compare_threads(c.a, c.b);

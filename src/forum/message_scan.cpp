@@ -1,0 +1,207 @@
+/*
+ * The message-file stage of the forum reader: a scan of the forum's *.MSG
+ * file that gathers each thread's and section's message statistics and, in
+ * a second pass over the last on-line session's part, the new messages to
+ * the user. The file is streamed through one window; memory does not grow
+ * with its size. Session ends are marked by 0xFF bytes.
+ */
+#include <cstring>
+
+#include "driver/driver.h"
+#include "forum/message_scan.h"
+#include "forum/reader_services.h"
+#include "forum/scan_fields.h"
+#include "screen/kit.h"
+
+namespace {
+constexpr int LINE_SIZE = 150;
+// The last session's part must end at the file's end, give or take the few
+// bytes a session end may leave after its marker.
+constexpr int64_t MARKER_TAIL = 20;
+// Sessions further apart than this mean the file was edited by hand.
+constexpr int64_t SESSION_SPAN_MAX = 150000;
+// Below this size a file without markers is taken as a fresh one.
+constexpr int64_t UNMARKED_SIZE_MAX = 10000;
+constexpr char MARKER = '\xFF';
+
+struct Header {
+    int64_t start = 0;
+    int section = 0;
+    DosDateTime date;
+    char title[TITLE_MAX + 1] = {};
+};
+
+// "#: %ld S%hd" at the start of the line; the rest is not used.
+bool parse_header_line(const char* line, int& section) {
+    const char* p = line;
+    int32_t number = 0;
+    int16_t s = 0;
+    if (!scan::literal(p, '#') || !scan::literal(p, ':')) return false;
+    scan::skip_space(p);
+    if (!scan::long32(p, number)) return false;
+    scan::skip_space(p);
+    if (!scan::literal(p, 'S') || !scan::short16(p, s)) return false;
+    section = s;
+    return true;
+}
+
+// "Sb: #%*d-%24[^\n]" (a reply), else "Sb: %24[^\n]"; trailing blanks and
+// line ends removed.
+bool parse_subject_line(const char* line, char* title) {
+    const char* p = line;
+    if (!scan::literal(p, 'S') || !scan::literal(p, 'b') || !scan::literal(p, ':')) return false;
+    scan::skip_space(p);
+    const char* after_blank = p;
+    int32_t replied = 0;
+    bool reply = scan::literal(p, '#') && scan::long32(p, replied) && scan::literal(p, '-') &&
+                 scan::up_to_newline(p, TITLE_MAX, title);
+    if (!reply) {
+        p = after_blank;
+        if (!scan::up_to_newline(p, TITLE_MAX, title)) return false;
+    }
+    scan::trim_right(title, " \r\n");
+    return true;
+}
+
+// The three lines of a message from the header at the reader's position;
+// false when one is missing or does not fit.
+bool read_header(BufferedReader* r, Header& h) {
+    char line[LINE_SIZE];
+    h.start = reader_tell(r);
+    if (!reader_read_line(r, line, LINE_SIZE) || !parse_header_line(line, h.section)) return false;
+    if (!reader_read_line(r, line, LINE_SIZE) || !parse_date_text(line, h.date)) return false;
+    if (!reader_read_line(r, line, LINE_SIZE) || !parse_subject_line(line, h.title)) return false;
+    return h.section >= 0 && h.section < SECTION_COUNT;
+}
+
+// The thread of a section and title; the last look-up is remembered, since
+// a thread's messages mostly come one after another.
+int32_t thread_of(MessageStage& s, const Forum& forum, const Header& h) {
+    if (s.have_lookup && s.lookup_section == h.section && std::strcmp(s.lookup_title, h.title) == 0)
+        return s.lookup_thread;
+    s.have_lookup = true;
+    s.lookup_section = h.section;
+    std::memcpy(s.lookup_title, h.title, sizeof s.lookup_title);
+    s.lookup_thread = find_thread_by_title(forum, h.section, h.title);
+    return s.lookup_thread;
+}
+
+void end_run(Forum& forum, int32_t thread, int64_t at) {
+    MessageStats& st = *forum.threads[thread].stats;
+    st.text_end = at;
+    st.byte_count += at - st.text_start;
+}
+
+void add_to_stats(Thread& t, int32_t previous, int32_t index, const Header& h) {
+    if (index != previous) {
+        if (!t.stats) {
+            t.stats = std::make_unique<MessageStats>();
+            t.stats->first_date = t.stats->last_date = h.date;
+        }
+        t.stats->text_start = h.start;
+    }
+    MessageStats& st = *t.stats;
+    ++st.message_count;
+    if (seconds_between(h.date, st.first_date) < 0) st.first_date = h.date;
+    if (seconds_between(h.date, st.last_date) > 0) st.last_date = h.date;
+}
+
+void count_message(MessageStage& s, Forum& forum, const Header& h) {
+    bool first_pass = s.pass == 1;
+    Section* section = forum.sections[h.section].get();
+    if (first_pass && section) ++section->message_count;
+    int32_t thread = thread_of(s, forum, h);
+    if (first_pass && s.previous_thread >= 0 && s.previous_thread != thread)
+        end_run(forum, s.previous_thread, h.start);
+    if (thread >= 0) {
+        if (!first_pass)
+            ++forum.threads[thread].personal_count;
+        else
+            add_to_stats(forum.threads[thread], s.previous_thread, thread, h);
+    }
+    s.previous_thread = thread;
+    if (!first_pass) return;
+    if (s.previous_section >= 0)
+        if (Section* prev = forum.sections[s.previous_section].get())
+            prev->byte_count += h.start - s.previous_start;
+    s.previous_section = h.section;
+    s.previous_start = h.start;
+}
+
+void show_altered_warning() {
+    ReaderServices& io = reader_services();
+    io.push(HELP_ALTERED_MSG);
+    io.hotkey(VK_F1);
+    io.pop();
+}
+
+// The end of a pass: the open runs are closed, and either the last
+// session's part is read again or the scan is over.
+int end_pass(MessageStage& s, Forum& forum, Settings& settings) {
+    if (s.pass == 1) {
+        int64_t e = reader_tell(s.reader.get());
+        if (s.previous_section >= 0)
+            if (Section* prev = forum.sections[s.previous_section].get())
+                prev->byte_count += e - s.previous_start;
+        if (s.previous_thread >= 0) end_run(forum, s.previous_thread, e);
+    }
+    bool far_apart = s.last_marker - s.marker_before > SESSION_SPAN_MAX;
+    if (s.pass == 1 && s.length - s.last_marker <= MARKER_TAIL && !far_apart &&
+        s.last_marker != 0) {
+        s.pass = 2;
+        reader_seek(s.reader.get(), s.marker_before);
+        s.previous_thread = -1;
+        s.have_lookup = false;
+        return STAGE_MORE;
+    }
+    bool unmarked = s.last_marker == 0 && s.length > UNMARKED_SIZE_MAX;
+    if ((far_apart || unmarked) && !settings.no_warnings && !forum.rerun) show_altered_warning();
+    s.reader.reset();
+    s.previous_thread = -1;
+    s.have_lookup = false;
+    return STAGE_DONE;
+}
+
+int open_scan(MessageStage& s, Forum& forum, Settings& settings) {
+    s.opened = true;
+    s.reader.reset(reader_open(settings.forum_dir + forum.name + ".msg", READER_WINDOW));
+    if (!s.reader) return STAGE_DONE;
+    s.length = file_length(s.reader->handle);
+    reader_services().line("   Processing MSG");
+    return STAGE_MORE;
+}
+} // namespace
+
+std::unique_ptr<MessageStage> message_stage_begin(Forum&, Settings&) {
+    return std::make_unique<MessageStage>();
+}
+
+// One step: the opening, or the next message header (with the markers
+// before it), or the end of a pass.
+int message_stage_step(MessageStage& s, Forum& forum, Settings& settings) {
+    if (!s.opened) return open_scan(s, forum, settings);
+    if (!s.reader) return STAGE_DONE;
+    static const std::vector<std::string_view> patterns = {std::string_view(&MARKER, 1), "#: "};
+    BufferedReader* r = s.reader.get();
+    for (;;) {
+        int chosen = -1;
+        int64_t at = reader_find_first(r, patterns, &chosen);
+        if (at < 0) return end_pass(s, forum, settings);
+        if (chosen == 1) break;
+        s.marker_before = s.last_marker;
+        s.last_marker = at;
+        reader_seek(r, at + 1);
+    }
+    Header h;
+    if (read_header(r, h)) count_message(s, forum, h);
+    return STAGE_MORE;
+}
+
+int message_stage_percent(const MessageStage& s) {
+    if (!s.reader || s.length <= 0) return 0;
+    return static_cast<int>(reader_tell(s.reader.get()) * 100 / s.length);
+}
+
+void message_stage_end(std::unique_ptr<MessageStage>& stage) {
+    stage.reset();
+}

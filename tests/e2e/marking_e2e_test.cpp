@@ -1,0 +1,159 @@
+// End-to-end: the marking screen in the real program: marking keys, paging,
+// the estimates panel, abandoning a forum, leaving the program at once, and
+// a forum whose thread list is empty.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <set>
+
+#include "harness.h"
+
+namespace {
+
+#if defined(E2E_KIT_STUB) || defined(E2E_FORUM_STUB) || defined(E2E_MARKING_STUB)
+#define NEEDS_MARKING() GTEST_SKIP() << "the forum reader or the marking screen is still a stand-in"
+#else
+#define NEEDS_MARKING() (void)0
+#endif
+
+// A forum of `count` one-message threads "Thread 01" ... in section 1.
+void forum_of(const e2e::Scratch& dir, const std::string& name, int count, int hour = 10) {
+    std::string qsn;
+    for (int k = 1; k <= count; ++k) {
+        char title[32];
+        std::snprintf(title, sizeof title, "Thread %02d", k);
+        qsn += e2e::qsn_thread(1000 + k, title, 1, "General", 0);
+    }
+    dir.write("FORUMS/" + name + ".QSN", qsn);
+    dir.set_time("FORUMS/" + name + ".QSN", 2024, 3, 5, hour, 0);
+}
+
+std::set<std::string> files_in(const std::string& path) {
+    std::set<std::string> names;
+    if (DIR* d = opendir(path.c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') names.insert(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
+bool row_has(const e2e::Session& s, int row, std::string_view text) {
+    return s.row_text(row).find(text) != std::string::npos;
+}
+
+// Screen rows: 1 and 2 the estimates panel, 3 to 23 the list, 24 the status line.
+constexpr int LIST_TOP = 3;
+
+std::unique_ptr<e2e::Session> open_forum(const e2e::Scratch& dir, const std::string& name) {
+    auto s = e2e::start({.dir = dir.path});
+    bool shown = s->wait_for([&] { return row_has(*s, 1, name + ":"); });
+    EXPECT_TRUE(shown) << s->screen_text();
+    return s;
+}
+
+TEST(MarkingScreen, MarkingKeysAndPagingOnSixtyThreads) {
+    NEEDS_MARKING();
+    e2e::Scratch dir;
+    dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
+    forum_of(dir, "SIXTY", 60);
+    auto s = open_forum(dir, "SIXTY");
+    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "Thread 1 of 60"); }));
+    EXPECT_TRUE(row_has(*s, LIST_TOP + 1, "Thread 01"));
+    EXPECT_TRUE(row_has(*s, LIST_TOP + 20, "Thread 20"));
+    EXPECT_TRUE(row_has(*s, 0, "File  Movement  mArking  Preferences  Interface  Other"));
+
+    s->send("R"); // marks and moves down
+    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "Thread 2 of 60"); })) << s->screen_text();
+    EXPECT_EQ(s->cell(LIST_TOP + 1, 5).text, "R");
+    EXPECT_TRUE(row_has(*s, 1, "Msgs:    1   KBytes:    1   Time:   0:05"));
+    EXPECT_TRUE(row_has(*s, 2, "Msgs:    1   KBytes:    1   Time:   0:05"));
+
+    s->send(e2e::key::pgdn); // "Current": the cursor thread comes to row 1
+    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, LIST_TOP + 1, "Thread 02"); }))
+        << s->screen_text();
+    EXPECT_TRUE(row_has(*s, 1, "Thread 2 of 60"));
+    s->send(e2e::key::pgdn); // then to the last thread shown
+    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "Thread 21 of 60"); })) << s->screen_text();
+    EXPECT_TRUE(row_has(*s, LIST_TOP + 1, "Thread 21"));
+
+    s->send(e2e::key::end);
+    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "Thread 60 of 60"); }));
+    EXPECT_TRUE(row_has(*s, LIST_TOP + 20, "END OF FORUM"));
+    EXPECT_TRUE(row_has(*s, LIST_TOP + 19, "Thread 60"));
+    s->send(" "); // already blank: nothing changes
+    s->send(".");
+    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "Msgs:    2"); })) << s->screen_text();
+    EXPECT_EQ(s->cell(LIST_TOP + 19, 5).text, "R");
+
+    s->send(e2e::key::home);
+    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "Thread 1 of 60"); }));
+    EXPECT_TRUE(row_has(*s, LIST_TOP + 1, "Thread 01"));
+    s->send("S"); // thread 1 is marked: the whole section is unmarked
+    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "Msgs:    0"); })) << s->screen_text();
+    s->send("s"); // and now marked
+    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "Msgs:   60"); })) << s->screen_text();
+    EXPECT_EQ(s->cell(LIST_TOP + 20, 5).text, "R");
+
+    s->send(e2e::key::f7);
+    ASSERT_TRUE(s->wait_exit()) << s->screen_text();
+    EXPECT_EQ(s->exit_code(), 1);
+    EXPECT_NE(s->text_after_screen().find("Msgs:   60"), std::string::npos);
+}
+
+TEST(MarkingScreen, AbandonGoesOnWithoutCountingTwice) {
+    NEEDS_MARKING();
+    e2e::Scratch dir;
+    dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
+    forum_of(dir, "FIRST", 3, 9);
+    forum_of(dir, "SECOND", 3, 10);
+    auto s = open_forum(dir, "FIRST");
+    s->send("R");
+    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 2, "Msgs:    1"); }));
+    s->send(e2e::key::alt('N'));
+    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "SECOND:"); })) << s->screen_text();
+    EXPECT_FALSE(dir.exists("FORUMS/FIRST.MRK"));
+    s->send(e2e::key::f7);
+    ASSERT_TRUE(s->wait_exit()) << s->screen_text();
+    EXPECT_EQ(s->exit_code(), 2);
+}
+
+TEST(MarkingScreen, AltCEndsAtOnceWritingNothing) {
+    NEEDS_MARKING();
+    e2e::Scratch dir;
+    dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
+    forum_of(dir, "QUICK", 5);
+    const std::set<std::string> before = files_in(dir.file("FORUMS"));
+    auto s = open_forum(dir, "QUICK");
+    s->send("R");
+    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "Thread 2 of 5"); }));
+    s->send(e2e::key::alt('C'));
+    ASSERT_TRUE(s->wait_exit()) << s->screen_text();
+    EXPECT_EQ(s->exit_code(), 0);
+    EXPECT_FALSE(dir.exists("FORUMS/QUICK.MRK"));
+    EXPECT_FALSE(dir.exists("FORUMS/QUICK.VXH"));
+    EXPECT_FALSE(dir.exists("FORUMS/VEXLAN.VXH"));
+    EXPECT_EQ(files_in(dir.file("FORUMS")), before);
+    EXPECT_EQ(s->text_after_screen().find("Summary Statistics"), std::string::npos);
+}
+
+TEST(MarkingScreen, EmptyThreadListIsReportedAndTheWalkGoesOn) {
+    NEEDS_MARKING();
+    e2e::Scratch dir;
+    dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
+    dir.write("FORUMS/EMPTY.QSN", "");
+    dir.set_time("FORUMS/EMPTY.QSN", 2024, 3, 5, 9, 0);
+    forum_of(dir, "AFTER", 2, 10);
+    auto s = e2e::start({.dir = dir.path});
+    ASSERT_TRUE(s->wait_for_text("No threads found in the QSN file")) << s->screen_text();
+    EXPECT_TRUE(s->has_text("The current forum will be 'killed' and"));
+    EXPECT_TRUE(s->has_text("Look up Error #7 in the"));
+    s->send(e2e::key::enter);
+    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "AFTER:"); })) << s->screen_text();
+    s->send(e2e::key::f7);
+    ASSERT_TRUE(s->wait_exit()) << s->screen_text();
+    EXPECT_EQ(s->exit_code(), 2);
+}
+
+} // namespace
