@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -476,4 +477,49 @@ TEST(Categorize, KeywordPassResumesWhereItStopped) {
     forum.threads[0].keyword_flags = 0;
     EXPECT_TRUE(match_keywords_step(forum, 10, settings));
     EXPECT_EQ(forum.threads[0].keyword_flags, forum_preference);
+}
+
+// The pass skips keywords that lack a title's characters; that must never
+// change a flag.
+TEST(Categorize, QuickTestNeverChangesAMatch) {
+    GlobalListsCleared cleanup;
+    std::mt19937 rng(99);
+    const char pattern_chars[] = "aAbB1!\\*? #|^$\x01\xe9";
+    const char title_chars[] = "aAbB1! \\*?\xe9\x1d";
+    auto text = [&](const char* set, size_t max) {
+        std::string s(rng() % (max + 1), ' ');
+        for (char& c : s)
+            c = set[rng() % std::strlen(set)];
+        return s;
+    };
+    for (int round = 0; round < 300; ++round) {
+        Forum forum;
+        define_section(forum, 1, "S");
+        Settings settings;
+        settings.first_match_only = 0;
+        for (int list = SS; list <= GN; ++list) {
+            list_of(forum, List(list)).clear();
+            for (int k = rng() % 4; k > 0; --k)
+                add_keyword(list_of(forum, List(list)), text(pattern_chars, 6));
+        }
+        for (int t = 0; t < 30; ++t)
+            add_thread(forum, text(title_chars, TITLE_MAX).c_str(), 1, t, 1);
+        while (!match_keywords_step(forum, 1000, settings)) {
+        }
+        for (const Thread& t : forum.threads) {
+            char framed[FRAMED_TITLE_SIZE];
+            frame_title(t.title, framed);
+            const uint8_t bits[] = {section_suppression, section_preference, section_non_preference,
+                                    forum_suppression,   forum_preference,   forum_non_preference,
+                                    global_suppression,  global_preference,  global_non_preference};
+            for (int list = SS; list <= GN; ++list) {
+                bool expected = false;
+                for (const std::string& k : list_of(forum, List(list)))
+                    expected = expected || pattern_search(k.c_str(), framed);
+                uint8_t flags = list >= GS ? t.history_flags : t.keyword_flags;
+                ASSERT_EQ((flags & bits[list]) != 0, expected)
+                    << "title '" << t.title << "' list " << list;
+            }
+        }
+    }
 }
