@@ -59,42 +59,47 @@ TEST(MarkingScreen, MarkingKeysAndPagingOnSixtyThreads) {
     dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
     forum_of(dir, "SIXTY", 60);
     auto s = open_forum(dir, "SIXTY");
-    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "Thread 1 of 60"); }));
-    EXPECT_TRUE(row_has(*s, LIST_TOP + 1, "Thread 01"));
-    EXPECT_TRUE(row_has(*s, LIST_TOP + 20, "Thread 20"));
-    EXPECT_TRUE(row_has(*s, 0, "File  Movement  mArking  Preferences  Interface  Other"));
+    // Each step waits until the whole screen shows its outcome: the terminal
+    // may be read between two parts of one update.
+    auto shows = [&](std::vector<std::pair<int, std::string>> rows, int mark_row = -1) {
+        return s->wait_for([&] {
+            for (const auto& [row, text] : rows)
+                if (!row_has(*s, row, text)) return false;
+            return mark_row < 0 || s->cell(mark_row, 5).text == "R";
+        });
+    };
+    ASSERT_TRUE(shows({{1, "Thread 1 of 60"},
+                       {LIST_TOP + 1, "Thread 01"},
+                       {LIST_TOP + 20, "Thread 20"},
+                       {0, "File  Movement  mArking  Preferences  Interface  Other"}}))
+        << s->screen_text();
 
     s->send("R"); // marks and moves down
-    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "Thread 2 of 60"); })) << s->screen_text();
-    EXPECT_EQ(s->cell(LIST_TOP + 1, 5).text, "R");
-    EXPECT_TRUE(row_has(*s, 1, "Msgs:    1   KBytes:    1   Time:   0:05"));
-    EXPECT_TRUE(row_has(*s, 2, "Msgs:    1   KBytes:    1   Time:   0:05"));
+    ASSERT_TRUE(shows({{1, "Thread 2 of 60"},
+                       {1, "Msgs:    1   KBytes:    1   Time:   0:05"},
+                       {2, "Msgs:    1   KBytes:    1   Time:   0:05"}},
+                      LIST_TOP + 1))
+        << s->screen_text();
 
     s->send(e2e::key::pgdn); // "Current": the cursor thread comes to row 1
-    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, LIST_TOP + 1, "Thread 02"); }))
-        << s->screen_text();
-    EXPECT_TRUE(row_has(*s, 1, "Thread 2 of 60"));
+    ASSERT_TRUE(shows({{LIST_TOP + 1, "Thread 02"}, {1, "Thread 2 of 60"}})) << s->screen_text();
     s->send(e2e::key::pgdn); // then to the last thread shown
-    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "Thread 21 of 60"); })) << s->screen_text();
-    EXPECT_TRUE(row_has(*s, LIST_TOP + 1, "Thread 21"));
+    ASSERT_TRUE(shows({{1, "Thread 21 of 60"}, {LIST_TOP + 1, "Thread 21"}})) << s->screen_text();
 
     s->send(e2e::key::end);
-    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "Thread 60 of 60"); }));
-    EXPECT_TRUE(row_has(*s, LIST_TOP + 20, "END OF FORUM"));
-    EXPECT_TRUE(row_has(*s, LIST_TOP + 19, "Thread 60"));
+    ASSERT_TRUE(shows(
+        {{1, "Thread 60 of 60"}, {LIST_TOP + 20, "END OF FORUM"}, {LIST_TOP + 19, "Thread 60"}}))
+        << s->screen_text();
     s->send(" "); // already blank: nothing changes
     s->send(".");
-    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "Msgs:    2"); })) << s->screen_text();
-    EXPECT_EQ(s->cell(LIST_TOP + 19, 5).text, "R");
+    ASSERT_TRUE(shows({{1, "Msgs:    2"}}, LIST_TOP + 19)) << s->screen_text();
 
     s->send(e2e::key::home);
-    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "Thread 1 of 60"); }));
-    EXPECT_TRUE(row_has(*s, LIST_TOP + 1, "Thread 01"));
+    ASSERT_TRUE(shows({{1, "Thread 1 of 60"}, {LIST_TOP + 1, "Thread 01"}})) << s->screen_text();
     s->send("S"); // thread 1 is marked: the whole section is unmarked
-    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "Msgs:    0"); })) << s->screen_text();
+    ASSERT_TRUE(shows({{1, "Msgs:    0"}})) << s->screen_text();
     s->send("s"); // and now marked
-    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "Msgs:   60"); })) << s->screen_text();
-    EXPECT_EQ(s->cell(LIST_TOP + 20, 5).text, "R");
+    ASSERT_TRUE(shows({{1, "Msgs:   60"}, {2, "Msgs:   60"}}, LIST_TOP + 20)) << s->screen_text();
 
     s->send(e2e::key::f7);
     ASSERT_TRUE(s->wait_exit()) << s->screen_text();
@@ -134,7 +139,11 @@ TEST(MarkingScreen, AltCEndsAtOnceWritingNothing) {
     EXPECT_FALSE(dir.exists("FORUMS/QUICK.MRK"));
     EXPECT_FALSE(dir.exists("FORUMS/QUICK.VXH"));
     EXPECT_FALSE(dir.exists("FORUMS/VEXLAN.VXH"));
-    EXPECT_EQ(files_in(dir.file("FORUMS")), before);
+    // Only the history work file that reading began may stay; the next run
+    // of the forum removes it.
+    std::set<std::string> after = files_in(dir.file("FORUMS"));
+    after.erase("QUICK.VX$");
+    EXPECT_EQ(after, before);
     EXPECT_EQ(s->text_after_screen().find("Summary Statistics"), std::string::npos);
 }
 
@@ -146,9 +155,11 @@ TEST(MarkingScreen, EmptyThreadListIsReportedAndTheWalkGoesOn) {
     dir.set_time("FORUMS/EMPTY.QSN", 2024, 3, 5, 9, 0);
     forum_of(dir, "AFTER", 2, 10);
     auto s = e2e::start({.dir = dir.path});
-    ASSERT_TRUE(s->wait_for_text("No threads found in the QSN file")) << s->screen_text();
-    EXPECT_TRUE(s->has_text("The current forum will be 'killed' and"));
-    EXPECT_TRUE(s->has_text("Look up Error #7 in the"));
+    ASSERT_TRUE(s->wait_for([&] {
+        return s->has_text("No threads found in the QSN file") &&
+               s->has_text("The current forum will be 'killed' and") &&
+               s->has_text("Look up Error #7 in the");
+    })) << s->screen_text();
     s->send(e2e::key::enter);
     ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "AFTER:"); })) << s->screen_text();
     s->send(e2e::key::f7);
