@@ -30,10 +30,19 @@ int command_exit_program(MarkingTurn&) {
 }
 
 int command_column_headers(MarkingTurn& t) {
+    win_push();
+    int overlay = win_create(0, 0, 3, cols_last());
+    if (overlay) {
+        win_set_style(STYLE_CLEAR);
+        win_set_colors(t.settings.popup_normal, t.settings.popup_reverse, t.settings.popup_bright,
+                       t.settings.popup_normal);
+    }
     draw_column_headers(t.settings);
     flush_estimates_figures();
     screen_update();
     key_wait();
+    if (overlay) win_destroy(overlay);
+    win_pop();
     redraw_menu_bar(t.settings);
     draw_estimates_panel(t.forum, t.settings);
     set_full_redraw_needed();

@@ -168,3 +168,31 @@ TEST(MarkingScreen, EmptyThreadListIsReportedAndTheWalkGoesOn) {
 }
 
 } // namespace
+
+namespace {
+TEST(MarkingScreen, ColumnHeadersOverlayAndBack) {
+    NEEDS_MARKING();
+    e2e::Scratch dir;
+    dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
+    forum_of(dir, "HEADS", 5);
+    auto s = open_forum(dir, "HEADS");
+    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, LIST_TOP + 5, "Thread 05"); }));
+    s->send("h");
+    ASSERT_TRUE(s->wait_for([&] {
+        return row_has(*s, 0, "  Num Msgs to DL") && row_has(*s, 0, "Msgs on disk") &&
+               row_has(*s, 1, "  \u2193 DL Status") && row_has(*s, 1, "Section Number") &&
+               row_has(*s, 2, "\u2193  \u2193     Thread Title") &&
+               row_has(*s, 3, " \u2193    \u2193     \u2193");
+    })) << s->screen_text();
+    EXPECT_EQ(s->find("Num Msgs to DL"), std::make_pair(0, 2));
+    EXPECT_EQ(s->find("Msgs on disk"), std::make_pair(0, 34));
+    EXPECT_EQ(s->find("Section Number"), std::make_pair(1, 50));
+    s->send("x"); // any key ends the overlay
+    ASSERT_TRUE(s->wait_for([&] {
+        return row_has(*s, 0, "File  Movement") && row_has(*s, 1, "HEADS:") &&
+               row_has(*s, 2, "All Forums:") && row_has(*s, LIST_TOP + 1, "Thread 01");
+    })) << s->screen_text();
+    s->send(e2e::key::f7);
+    ASSERT_TRUE(s->wait_exit());
+}
+} // namespace
