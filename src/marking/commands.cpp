@@ -133,8 +133,6 @@ int handle_marking_command(Forum& forum, int32_t top_thread, int32_t top_row, in
         draw_estimates_panel(forum, settings);
         return MARK_CONTINUE;
     }
-    // A menu item that repeats a key carries the key's code + 1000.
-    if (key >= MENU_KEY_BASE) key -= MENU_KEY_BASE;
     MarkingTurn turn{forum, settings, top_thread, top_row, cursor, cursor_row, win_rows()};
     turn.from_mouse = last_key_from_mouse();
     if (key == VK_MOUSE) {
