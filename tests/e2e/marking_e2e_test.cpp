@@ -101,6 +101,14 @@ TEST(MarkingScreen, MarkingKeysAndPagingOnSixtyThreads) {
     s->send("s"); // and now marked
     ASSERT_TRUE(shows({{1, "Msgs:   60"}, {2, "Msgs:   60"}}, LIST_TOP + 20)) << s->screen_text();
 
+    // The control-key alternatives arrive as keys, not as signals.
+    s->send(e2e::key::ctrl('X'));
+    ASSERT_TRUE(shows({{1, "Thread 2 of 60"}})) << s->screen_text();
+    s->send(e2e::key::ctrl('C'));
+    ASSERT_TRUE(shows({{LIST_TOP + 1, "Thread 02"}})) << s->screen_text();
+    s->send(e2e::key::ctrl('E'));
+    ASSERT_TRUE(shows({{1, "Thread 1 of 60"}})) << s->screen_text();
+
     s->send(e2e::key::f7);
     ASSERT_TRUE(s->wait_exit()) << s->screen_text();
     EXPECT_EQ(s->exit_code(), 1);
