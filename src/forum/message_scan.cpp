@@ -229,8 +229,9 @@ int64_t DateClock::seconds(DosDateTime d) {
         e.key = key;
         e.base = time_from_dos_datetime({d.date, uint16_t(d.time & 0xF800)});
     }
-    if (e.base == -1) return -1;
-    return e.base + ((d.time >> 5) & 0x3F) * 60 + (d.time & 0x1F) * 2;
+    int minute = (d.time >> 5) & 0x3F, second = (d.time & 0x1F) * 2;
+    if (e.base == -1 || minute > 59 || second > 59) return -1; // as the platform's conversion
+    return e.base + minute * 60 + second;
 }
 
 std::unique_ptr<MessageStage> message_stage_begin(Forum&, Settings&) {

@@ -6,7 +6,7 @@
  * entries sharing a section and a title are merged into one thread.
  */
 #include <algorithm>
-#include <numeric>
+#include <new>
 
 #include "forum/scan_fields.h"
 #include "forum/thread_list.h"
@@ -55,14 +55,17 @@ int16_t parse_count_line(const char* line) {
 }
 
 int thread_list_open(ThreadListStage& stage, Forum& forum, const std::string& forum_dir) {
-    forum.threads.clear();
-    forum.thread_count = 0;
+    // Whatever an earlier reading left is dropped, so nothing is counted twice.
+    free_forum_contents(forum);
     stage.file.reset(dos_fopen(forum_dir + forum.name + ".qsn", "rb"));
     if (!stage.file) return LIST_MISSING;
     std::setvbuf(stage.file.get(), nullptr, _IOFBF, STREAM_BUFFER);
     stage.list_time = file_dos_datetime(stage.file.get());
     stage.length = file_length(stage.file.get());
-    forum.threads.reserve(static_cast<size_t>(stage.length / BYTES_PER_ENTRY + 16));
+    try { // only a hint: a list of few entries in a large file still fits
+        forum.threads.reserve(static_cast<size_t>(stage.length / BYTES_PER_ENTRY + 16));
+    } catch (const std::bad_alloc&) {
+    }
     return LIST_MORE;
 }
 
@@ -92,22 +95,31 @@ int thread_list_percent(const ThreadListStage& stage) {
 }
 
 namespace {
-// A thread's place in compare_threads order as bytes: category, section and
-// the folded, zero-padded title compare like the threads themselves.
+// A thread's place in compare_threads order as four words compared in
+// turn: category, section and the folded, zero-padded title as big-endian
+// bytes, then the thread's index, so equal threads keep their order.
 struct SortKey {
-    unsigned char bytes[TITLE_MAX + 3];
-    uint32_t index;
+    uint64_t words[4];
+    bool operator<(const SortKey& o) const {
+        for (int i = 0; i < 4; ++i)
+            if (words[i] != o.words[i]) return words[i] < o.words[i];
+        return false;
+    }
+    uint32_t index() const { return uint32_t(words[3]); }
 };
 
 SortKey key_of(const Thread& t, uint32_t index) {
-    SortKey k{};
-    k.bytes[0] = t.category;
-    k.bytes[1] = static_cast<unsigned char>(t.section);
+    unsigned char bytes[28] = {};
+    bytes[0] = t.category;
+    bytes[1] = static_cast<unsigned char>(t.section);
     for (int i = 0; i < TITLE_MAX && t.title[i]; ++i) {
         unsigned char c = static_cast<unsigned char>(t.title[i]);
-        k.bytes[2 + i] = (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+        bytes[2 + i] = (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
     }
-    k.index = index;
+    SortKey k{};
+    for (int i = 0; i < 28; ++i)
+        k.words[i / 8] |= uint64_t(bytes[i]) << (56 - 8 * (i % 8));
+    k.words[3] |= index;
     return k;
 }
 
@@ -144,13 +156,10 @@ void sort_threads(Forum& forum) {
     keys.reserve(threads.size());
     for (uint32_t i = 0; i < threads.size(); ++i)
         keys.push_back(key_of(threads[i], i));
-    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
-        int c = std::memcmp(a.bytes, b.bytes, sizeof a.bytes);
-        return c != 0 ? c < 0 : a.index < b.index;
-    });
+    std::sort(keys.begin(), keys.end());
     std::vector<uint32_t> order(keys.size());
     for (size_t j = 0; j < keys.size(); ++j)
-        order[j] = keys[j].index;
+        order[j] = keys[j].index();
     keys.clear();
     keys.shrink_to_fit();
     apply_order(threads, order);

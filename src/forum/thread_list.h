@@ -40,8 +40,8 @@ constexpr int LIST_MORE = 0;
 constexpr int LIST_END = 1;     // the file is read and closed
 constexpr int LIST_MISSING = 2; // the file could not be opened
 
-// Opens the thread list and takes its time; the threads are cleared.
-// Throws std::bad_alloc when the array cannot be had.
+// Opens the thread list and takes its time; the forum's threads, sections
+// and keywords are cleared first.
 int thread_list_open(ThreadListStage& stage, Forum& forum, const std::string& forum_dir);
 // One thread entry. Throws std::bad_alloc when memory runs out.
 int thread_list_step(ThreadListStage& stage, Forum& forum);

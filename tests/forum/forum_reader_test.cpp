@@ -1,6 +1,8 @@
 // read_forum as a whole: resumable steps, progress, per-forum state.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "forum/forum.h"
 #include "reader_fixture.h"
 #include "settings/settings.h"
@@ -136,11 +138,40 @@ TEST(ReadForum, AnotherForumStartsAfresh) {
     EXPECT_EQ(snapshot(a.forum), snapshot(b.forum));
 }
 
-TEST(ReadForum, ReadAgainAfterFreeingGivesTheSameRecords) {
+TEST(ReadForum, ReadAgainGivesTheSameRecords) {
     Reading r;
     ASSERT_EQ(r.run(1000000), READ_DONE);
     Snapshot first = snapshot(r.forum);
     free_forum_contents(r.forum);
     ASSERT_EQ(r.run(1000000), READ_DONE);
     EXPECT_EQ(snapshot(r.forum), first);
+    ASSERT_EQ(r.run(1000000), READ_DONE); // not freed: nothing is counted twice
+    EXPECT_EQ(snapshot(r.forum), first);
+}
+
+namespace {
+int open_descriptors() {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
+        (void)e, ++n;
+    return n;
+}
+} // namespace
+
+TEST(ReadForum, WriteErrorOfALaterStageEndsTheReadingWithNothingLeftOpen) {
+    Reading r;
+    r.dir.write("FORUM.VXH", " 63TS14-Feb-91 14:30:02\r\nR 4old news\r\n");
+    int before = open_descriptors();
+    platform_fail_writes_after(0);
+    int stop = -1, result;
+    while ((result = read_forum(r.forum, 1, r.settings, stop)) == READ_NOT_DONE) {
+    }
+    platform_fail_writes_after(-1);
+    EXPECT_EQ(result, READ_WRITE_ERROR);
+    EXPECT_EQ(stop, 3);
+    EXPECT_EQ(open_descriptors(), before);
+    EXPECT_FALSE(std::filesystem::exists(r.dir.file("FORUM.vx$")));
+    EXPECT_FALSE(std::filesystem::exists(r.dir.file("FORUM.VX$")));
+    // The next reading begins afresh and succeeds.
+    EXPECT_EQ(r.run(1000000), READ_DONE);
 }

@@ -248,7 +248,8 @@ TEST_F(History, ManyThreadsKeepTheirMarksAcrossRewriteChunks) {
         expected += line;
     }
     ASSERT_EQ(read_history(feb21), STAGE_DONE);
-    for (int i = 0; i < 6000; i += 3) forum.threads[i].mark = 'R';
+    for (int i = 0; i < 6000; i += 3)
+        forum.threads[i].mark = 'R';
     ASSERT_EQ(write_history(forum, settings), 1);
     EXPECT_EQ(read("CIS.VXH"), expected + " 63EC\r\n");
 }

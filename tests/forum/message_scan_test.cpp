@@ -164,3 +164,47 @@ TEST(MessageScan, PersonalThreadsComeFromTheLastSession) {
         EXPECT_TRUE(s.services.help.empty());
     }
 }
+
+TEST(MessageScan, BinaryFileNeverCrashes) {
+    std::string bytes;
+    uint32_t x = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        x = x * 1103515245u + 12345u;
+        const char pieces[] = {'#', ':', ' ', 'S', '4', '\n', '\r', '\xFF', '\x1A', 'b', '\0'};
+        bytes += (x >> 16) % 3 == 0 ? pieces[(x >> 8) % sizeof pieces] : char(x >> 24);
+    }
+    for (size_t at = 0; at + 200 < bytes.size(); at += 9973)
+        bytes.replace(at, 0, message(4, "Printer problems"));
+    Scan s;
+    s.run(bytes);
+    ASSERT_TRUE(s.stats(1));
+    EXPECT_GE(s.stats(1)->message_count, 1);
+}
+
+// The remembered hour starts give the platform's conversion, also around
+// clock changes and for invalid fields.
+TEST(MessageScan, DateClockAgreesWithTheCalendar) {
+    const char* old = std::getenv("TZ");
+    std::string saved = old ? old : "";
+    setenv("TZ", "America/New_York", 1);
+    tzset();
+    DateClock clock;
+    for (uint32_t step = 0; step < 200000; ++step) {
+        uint32_t x = step * 2654435761u;
+        DosDateTime d;
+        d.date = uint16_t((11 << 9) | ((1 + x % 12) << 5) | (1 + (x >> 4) % 31));
+        d.time = uint16_t(((x >> 9) % 24) << 11 | ((x >> 14) % 62) << 5 | (x >> 20) % 31);
+        int64_t got = clock.seconds(d), want = time_from_dos_datetime(d);
+        if (got == want) continue;
+        // A wall time that occurs twice (the clock set back) has two readings;
+        // the clock must give one of them.
+        ASSERT_NE(want, -1) << d.date << " " << d.time;
+        DosDateTime back = dos_datetime_from_time(std::time_t(got));
+        ASSERT_TRUE(back.date == d.date && back.time == d.time) << d.date << " " << d.time;
+    }
+    if (old)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}

@@ -1,7 +1,13 @@
 // The thread-list reader: both line forms, count lines, sorting, merging.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 
 #include "forum/thread_list.h"
 #include "reader_fixture.h"
@@ -203,4 +209,68 @@ TEST(ThreadList, AMillionThreadsReadWhole) {
     EXPECT_EQ(messages, int64_t(count) * 3); // replies 0..4 average 2, plus one each
     RecordProperty("seconds", std::to_string(seconds));
     EXPECT_LT(seconds, 10.0);
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+namespace {
+long virtual_size_kb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0) return std::stol(line.substr(7));
+    return 0;
+}
+
+// Reads the list in a child whose address space ends `room` bytes above
+// what it uses; gives the child's result * 10 + stop code.
+int read_with_room(const ScratchDir& dir, long room) {
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        ServiceRecorder services;
+        Settings settings;
+        settings.forum_dir = settings.history_dir = dir.dir();
+        Forum forum;
+        forum.name = "TEST";
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = rlim_t(virtual_size_kb() * 1024 + room);
+        setrlimit(RLIMIT_AS, &limit);
+        int stop = -1, result;
+        while ((result = read_forum(forum, 1000000, settings, stop)) == READ_NOT_DONE) {
+        }
+        bool reported = services.problems.size() == 1 && services.problems[0].number == 4 &&
+                        services.problems[0].lines.size() == 5 &&
+                        services.problems[0].lines[1] == "TEST";
+        _exit(reported && forum.threads.empty() ? result * 10 + stop : 99);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+} // namespace
+
+TEST(ThreadList, RunningOutOfMemoryIsProblemFour) {
+    ScratchDir dir;
+    {
+        std::string qsn;
+        for (int i = 0; i < 1000000; ++i)
+            qsn += entry(i, "Title " + std::to_string(i), i % 20, "S");
+        dir.write("TEST.QSN", qsn);
+    }
+    EXPECT_EQ(read_with_room(dir, 16l << 20), READ_NO_MEMORY * 10 + 4);  // the array itself
+    EXPECT_EQ(read_with_room(dir, 150l << 20), READ_NO_MEMORY * 10 + 4); // while reading
+}
+#endif
+
+TEST(ThreadList, BinaryFileIsPassedOverWithoutACrash) {
+    std::string bytes;
+    uint32_t x = 99;
+    for (int i = 0; i < 100000; ++i) {
+        x = x * 1103515245u + 12345u;
+        bytes += (x >> 16) % 4 == 0 ? ":S /\n\r 1"[(x >> 8) % 9] : char(x >> 24);
+    }
+    std::replace(bytes.begin(), bytes.end(), '\x1A', 'z'); // a Ctrl-Z would end the file
+    ListRun run(bytes + "\r\n" + entry(5, "Real", 2, "N"));
+    EXPECT_EQ(run.result, READ_DONE);
+    ASSERT_GE(run.forum.thread_count, 1);
 }
