@@ -1,5 +1,7 @@
 // update_forum_files: the history and the mark file written together, and
 // every write failure leaving both as they were.
+#include <utime.h>
+
 #include "forum_files_fixture.h"
 
 namespace {
@@ -79,5 +81,62 @@ TEST_F(Writer, AMissingHistoryWorkFileFailsUnlessTheForumIsKilled) {
     EXPECT_EQ(update_forum_files(forum, settings), 1);
     EXPECT_EQ(read("CIS.VXH"), old_history);
     EXPECT_EQ(files(), std::vector<std::string>{"CIS.VXH"});
+    EXPECT_TRUE(recorded().problems.empty());
+}
+
+namespace {
+class RoundTrip : public ForumFiles {
+  protected:
+    // A thread list fetched at `when`.
+    void thread_list(const std::vector<std::string>& entries, DosDateTime when) {
+        std::string text;
+        for (const std::string& e : entries)
+            text += e + "\r\n";
+        write("CIS.QSN", text);
+        utimbuf times{time_from_dos_datetime(when), time_from_dos_datetime(when)};
+        ASSERT_EQ(utime((dir.path / on_disk("CIS.QSN")).c_str(), &times), 0);
+    }
+    void visit(std::initializer_list<const char*> marked) {
+        free_forum_contents(forum);
+        int stop = -1;
+        ASSERT_EQ(read_forum(forum, 1000000, settings, stop), READ_DONE);
+        for (Thread& t : forum.threads)
+            for (const char* title : marked)
+                if (std::string(t.title) == title) t.mark = 'R';
+        ASSERT_EQ(update_forum_files(forum, settings), 1);
+    }
+};
+} // namespace
+
+TEST_F(RoundTrip, VisitsThroughReadForum) {
+    const DosDateTime first = dos_time(2026, 12, 1, 9, 0, 0);
+    thread_list({"101: Printer problems         S 4 / Hardware", "2",
+                 "102: Setup help               S 12 / Setup", "0"},
+                first);
+    visit({"Printer problems"});
+    const std::string history = " 63TS01-Dec-126 09:00:00\r\nR 4printer problems\r\n"
+                                " 12setup help\r\n 63EC\r\n";
+    EXPECT_EQ(read("CIS.VXH"), history);
+    EXPECT_EQ(read("CIS.MRK"), "REA THR NUM: 101\r\n");
+
+    // The same list again: a rerun whose flags bring the marks back.
+    visit({"Printer problems"});
+    EXPECT_EQ(forum.rerun, 1);
+    EXPECT_EQ(forum.threads[0].history_flags, seen_in_this_list | read_in_this_list);
+    EXPECT_EQ(read("CIS.VXH"), history + " 63HS\r\n");
+    EXPECT_EQ(read("CIS.MRK"), "REA THR NUM: 101\r\n");
+
+    // A new list carries the history on; the old request for 101 is asked
+    // about and kept ("  No ").
+    thread_list({"201: Printer problems         S 4 / Hardware", "0"},
+                dos_time(2026, 12, 8, 9, 0, 0));
+    visit({});
+    EXPECT_EQ(forum.rerun, 0);
+    EXPECT_EQ(forum.threads[0].history_flags, seen_before | read_before);
+    EXPECT_EQ(read("CIS.VXH"), " 63TS08-Dec-126 09:00:00\r\n  4printer problems\r\n 63EC\r\n"
+                               " 63TS01-Dec-126 09:00:00\r\n 12setup help\r\n 63HS\r\n"
+                               "R 4printer problems\r\n");
+    EXPECT_EQ(read("CIS.MRK"), "REA THR NUM: 101\r\n");
+    EXPECT_EQ(recorded().questions.size(), 1u);
     EXPECT_TRUE(recorded().problems.empty());
 }
