@@ -390,7 +390,19 @@ TEST(Categorize, MatchFlagsStopAtTheFirstListWithAMatch) {
     GlobalListsCleared cleanup;
     Forum forum;
     Settings settings;
-    build(forum, settings, {"", HISTORY_NONE, false, false, 0, 1, 0, false, true, {SN, FP, GS}});
+    build(forum, settings,
+          {"",
+           HISTORY_NONE,
+           false,
+           false,
+           0,
+           1,
+           0,
+           false,
+           true,
+           {SN, FP, GS},
+           CATEGORY_SUPPRESSED,
+           ' '});
     Thread& t = forum.threads[0];
     t.keyword_flags = forum_suppression; // stale, from an earlier pass
     t.history_flags = global_preference | read_before;
