@@ -6,7 +6,6 @@
  *   pattern.cpp     frame_title, pattern_search, pattern_match_at
  *   categorize.cpp  categorize_forum, match_keywords_step, thread_category, default_mark
  *   keyword_filter.cpp  the quick character test that spares most pattern searches
- *   marking_link_stub.cpp  stand-in for rebuild_category_starts until the marking list lands
  */
 #pragma once
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "marking/marking.h"
 #include "prefs/prefs.h"
 
 namespace {
@@ -389,7 +390,19 @@ TEST(Categorize, MatchFlagsStopAtTheFirstListWithAMatch) {
     GlobalListsCleared cleanup;
     Forum forum;
     Settings settings;
-    build(forum, settings, {"", HISTORY_NONE, false, false, 0, 1, 0, false, true, {SN, FP, GS}});
+    build(forum, settings,
+          {"",
+           HISTORY_NONE,
+           false,
+           false,
+           0,
+           1,
+           0,
+           false,
+           true,
+           {SN, FP, GS},
+           CATEGORY_SUPPRESSED,
+           ' '});
     Thread& t = forum.threads[0];
     t.keyword_flags = forum_suppression; // stale, from an earlier pass
     t.history_flags = global_preference | read_before;
@@ -522,4 +535,35 @@ TEST(Categorize, QuickTestNeverChangesAMatch) {
             }
         }
     }
+}
+
+TEST(Categorize, FirstCallAddsTheDefaultDownloadsToTheEstimates) {
+    GlobalListsCleared cleanup;
+    Forum forum;
+    Settings settings;
+    settings.history_mode = HISTORY_NONE;
+    define_section(forum, 1, "Chat");
+    forum.sections[1]->message_count = 2;
+    forum.sections[1]->byte_count = 600;
+    add_keyword(forum.preference_keywords, "want");
+    add_thread(forum, "wanted", 1, 1, 4);  // PREFERENCE: 4 messages of 300 bytes
+    add_thread(forum, "other", 1, 2, 7);   // UNKNOWN: not counted
+    add_thread(forum, "on disk", 1, 3, 2); // READ: its own size, 1500 a message
+    forum.threads[2].stats = std::make_unique<MessageStats>();
+    forum.threads[2].stats->message_count = 2;
+    forum.threads[2].stats->byte_count = 3000;
+    int32_t all_before = all_forums_messages;
+    categorize_forum(forum, true, settings);
+    EXPECT_EQ(forum.marked_messages, 6);
+    EXPECT_EQ(forum.marked_bytes, 4 * 300 + 2 * 1500);
+    EXPECT_EQ(all_forums_messages - all_before, 6);
+
+    // Later calls leave marks and estimates as they are, whatever changed.
+    forum.preference_keywords.clear();
+    categorize_forum(forum, false, settings);
+    EXPECT_EQ(forum.marked_messages, 6);
+    EXPECT_EQ(forum.marked_bytes, 4 * 300 + 2 * 1500);
+    for (const Thread& t : forum.threads)
+        EXPECT_EQ(t.mark, std::string(t.title) == "other" ? ' ' : 'R') << t.title;
+    reset_forum_estimates(forum, settings);
 }
