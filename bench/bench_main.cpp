@@ -176,17 +176,23 @@ void movement_keys(Forum& forum, const Options& o, long qsn_threads) {
     int32_t cursor = 0, cursor_row = 1, top_thread = 0, top_row = 1;
     place_list_window(forum, cursor, cursor_row, top_thread, top_row, o.rows);
 
+    // The keys change the cursor and the row asked for as the marking commands
+    // do (the row kept in the upper half on Down, row 1 after PgDn), then the
+    // placement runs as before every drawing.
     double cpu = cpu_seconds();
     for (long k = 0; k < o.keys; ++k) { // Down, back to the top at the end
-        cursor = cursor + 1 < n ? cursor + 1 : 0;
-        ++cursor_row;
+        if (++cursor >= n) cursor = 0, cursor_row = 0;
+        cursor_row = std::min(cursor_row + 1, o.rows / 2);
         place_list_window(forum, cursor, cursor_row, top_thread, top_row, o.rows);
     }
     print_key("Down", cpu_seconds() - cpu, o.keys);
 
     cpu = cpu_seconds();
-    for (long k = 0; k < o.keys; ++k) { // PgDn: a page further, the cursor row kept
-        cursor = cursor + o.rows < n ? cursor + o.rows : 0;
+    for (long k = 0; k < o.keys; ++k) { // PgDn: the last thread shown comes to the top
+        int32_t last = top_thread;
+        list_line_at_row(forum, top_thread, top_row, o.rows - 1, nullptr, &last, o.rows);
+        cursor = last > cursor && last < n - 1 ? last : 0;
+        cursor_row = 1;
         place_list_window(forum, cursor, cursor_row, top_thread, top_row, o.rows);
     }
     print_key("PgDn", cpu_seconds() - cpu, o.keys);

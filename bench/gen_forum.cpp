@@ -116,16 +116,23 @@ struct Out {
     }
 };
 
+// Three or four words, now and then a model number, within the 24-character
+// title column; varied enough that titles seldom repeat by chance.
 std::string make_title(Rng& rng) {
     std::string title;
-    int words = 1 + static_cast<int>(rng.below(4));
-    for (int w = 0; w < words; ++w) {
+    int words = 3 + static_cast<int>(rng.below(2));
+    for (int w = 0, tries = 0; w < words && tries < 8; ++tries) {
         std::string word = WORDS[rng.below(WORD_COUNT)];
-        if (rng.below(10) == 0) word = std::to_string(80086 + 100 * rng.below(5));
-        if (w == 0) word[0] = static_cast<char>(word[0] - 32 * (word[0] >= 'a' && word[0] <= 'z'));
-        if (title.size() + word.size() + (title.empty() ? 0 : 1) > 24) break;
+        if (rng.below(8) == 0)
+            word = std::to_string(80086 + 100 * rng.below(5));
+        else if (rng.below(6) == 0)
+            word = "v" + std::to_string(1 + rng.below(9)) + "." + std::to_string(rng.below(10));
+        if (title.empty() && word[0] >= 'a' && word[0] <= 'z')
+            word[0] = static_cast<char>(word[0] - 32);
+        if (title.size() + word.size() + (title.empty() ? 0 : 1) > 24) continue;
         if (!title.empty()) title += ' ';
         title += word;
+        ++w;
     }
     if (rng.below(6) == 0 && title.size() < 24) title += '?';
     return title;

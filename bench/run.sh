@@ -51,16 +51,20 @@ echo "== vexlan"
 LC_ALL=C sed -n 's/^ *[0-9]*\( *([^)]*)\)\{0,1\}: *\(.\{24\}\) S .*/\2/p' "$work/CAT.QSN" > "$work/titles.txt"
 LC_ALL=C grep -v '[\\^$?|#* ]' "$work/KEYWORDS.TXT" | tr -d '\r' > "$work/plain.txt" || true
 
-seconds() { # runs a command with its output dropped, prints the wall time
+# Runs a command and prints its wall time and the last line of its output.
+# The output goes to a file: GNU grep stops at the first match when its
+# output is /dev/null, which would make the comparison meaningless.
+seconds() {
     local start end
     start=$(date +%s.%N)
-    "$@" > /dev/null || true
+    "$@" > "$work/tool.out" || true
     end=$(date +%s.%N)
     echo "$start $end" | awk '{ printf "%.3f s", $2 - $1 }'
+    echo " (output: $(tail -n 1 "$work/tool.out" | cut -c1-40))"
 }
 
 echo "== standard tools"
-echo "LC_ALL=C sort -f BENCH.QSN ($threads threads): $(seconds env LC_ALL=C sort -f "$work/BENCH.QSN")"
+echo "LC_ALL=C sort -f BENCH.QSN ($threads threads): $(seconds env LC_ALL=C sort -f "$work/BENCH.QSN" | cut -d'(' -f1)"
 echo "grep -c -i -F -f on $(wc -l < "$work/titles.txt") titles x $(wc -l < "$work/plain.txt") plain keywords: $(seconds grep -c -i -F -f "$work/plain.txt" "$work/titles.txt")"
 if [ -f "$work/BENCH.MSG" ]; then
     echo "grep -c '#: ' BENCH.MSG ($msg_mb MB): $(seconds env LC_ALL=C grep -c '#: ' "$work/BENCH.MSG")"
