@@ -30,9 +30,19 @@ int command_exit_program(MarkingTurn&) {
 }
 
 int command_column_headers(MarkingTurn& t) {
+    win_push();
+    int overlay = win_create(0, 0, 3, cols_last());
+    if (overlay) {
+        win_set_style(STYLE_CLEAR);
+        win_set_colors(t.settings.popup_normal, t.settings.popup_reverse, t.settings.popup_bright,
+                       t.settings.popup_normal);
+    }
     draw_column_headers(t.settings);
+    flush_estimates_figures();
     screen_update();
     key_wait();
+    if (overlay) win_destroy(overlay);
+    win_pop();
     redraw_menu_bar(t.settings);
     draw_estimates_panel(t.forum, t.settings);
     set_full_redraw_needed();
@@ -115,6 +125,7 @@ int run_marking_key(MarkingTurn& turn, int key) {
 int handle_marking_command(Forum& forum, int32_t top_thread, int32_t top_row, int32_t& cursor,
                            int32_t& cursor_row, Settings& settings) {
     if (settings.flush_keys) key_flush();
+    flush_estimates_figures();
     int key = key_wait();
     if (key == VK_RESIZE) { // the layout was rebuilt: draw everything again
         set_full_redraw_needed();
@@ -122,8 +133,6 @@ int handle_marking_command(Forum& forum, int32_t top_thread, int32_t top_row, in
         draw_estimates_panel(forum, settings);
         return MARK_CONTINUE;
     }
-    // A menu item that repeats a key carries the key's code + 1000.
-    if (key >= MENU_KEY_BASE) key -= MENU_KEY_BASE;
     MarkingTurn turn{forum, settings, top_thread, top_row, cursor, cursor_row, win_rows()};
     turn.from_mouse = last_key_from_mouse();
     if (key == VK_MOUSE) {

@@ -15,17 +15,24 @@ int32_t all_forums_messages = 0;
 int64_t all_forums_bytes = 0;
 
 namespace {
+// Figures still to be drawn: copies, so no record has to outlive the call.
+struct PendingFigures {
+    bool waiting = false;
+    int32_t messages = 0;
+    int64_t bytes = 0;
+    int modem_speed = 200;
+    int attr = 0;
+};
+PendingFigures pending;
+
 // Before the screen is built (and in tests) there is no panel to draw on.
 bool panel_exists() {
     return estimates_window != 0;
 }
 
-void print_figures_lines(const Forum& forum, const Settings& settings) {
-    std::string own =
-        format_figures(forum.marked_messages, forum.marked_bytes, settings.modem_speed);
-    std::string all = format_figures(all_forums_messages, all_forums_bytes, settings.modem_speed);
-    win_print(0, 40, settings.estimates_normal, own);
-    win_print(1, 40, settings.estimates_normal, all);
+void print_figures_lines(int32_t messages, int64_t bytes, int modem_speed, int attr) {
+    win_print(0, 40, attr, format_figures(messages, bytes, modem_speed));
+    win_print(1, 40, attr, format_figures(all_forums_messages, all_forums_bytes, modem_speed));
 }
 } // namespace
 
@@ -67,23 +74,35 @@ void add_to_estimates(Forum& forum, int32_t dm_forum, int64_t db_forum, int32_t 
     forum.marked_bytes += db_forum;
     all_forums_messages += dm_all;
     all_forums_bytes += db_all;
+    pending = {true, forum.marked_messages, forum.marked_bytes, settings.modem_speed,
+               settings.estimates_normal};
+}
+
+// Many changes in a row (the first categorization of a large forum, a reset)
+// draw the figures once: they are written when the marking screen next
+// draws or waits for a key, or when a caller flushes them before its own wait.
+void flush_estimates_figures() {
+    if (!pending.waiting) return;
+    pending.waiting = false;
     if (!panel_exists()) return;
     win_push();
     win_select(estimates_window);
-    print_figures_lines(forum, settings);
+    print_figures_lines(pending.messages, pending.bytes, pending.modem_speed, pending.attr);
     win_pop();
 }
 
 // Remembers and restores the caller's window itself, so it nests with any
 // caller.
 void draw_estimates_panel(const Forum& forum, const Settings& settings) {
+    pending.waiting = false;
     if (!panel_exists()) return;
     win_push();
     win_select(estimates_window);
     win_clear();
     win_printf(0, 25, settings.estimates_normal, "%10.10s:", forum.name.c_str());
     win_print(1, 25, settings.estimates_normal, "All Forums:");
-    print_figures_lines(forum, settings);
+    print_figures_lines(forum.marked_messages, forum.marked_bytes, settings.modem_speed,
+                        settings.estimates_normal);
     win_pop();
 }
 

@@ -77,10 +77,11 @@ void draw_thread_list(const Forum& forum, int32_t top_thread, int32_t top_row, i
                       int32_t cursor_row) {
     ListView& view = list_view();
     const int32_t h = win_rows();
-    const int32_t n = forum.thread_count;
+    int32_t n = forum.thread_count;
     ListColors colors;
     win_get_colors(&colors.normal, &colors.reverse, &colors.bright, &colors.border);
     static std::vector<uint8_t> flags;
+    if (top_thread < 0 || top_thread >= n || (top_row == 2 && top_thread == 0)) n = 0;
     if (view.full_redraw_needed || !shown_fits(view, forum, h) || n <= 0) {
         flags.assign(size_t(h > 0 ? h : 0), 1);
         win_clear();
@@ -127,4 +128,5 @@ void draw_thread_list(const Forum& forum, int32_t top_thread, int32_t top_row, i
     view.shown_cursor = cursor;
     view.full_redraw_needed = false;
     if (n > 0) draw_thread_position(forum, cursor);
+    flush_estimates_figures();
 }

@@ -126,8 +126,10 @@ int32_t section_group_start(const Forum& forum, int32_t i) {
 int32_t list_line_at_row(const Forum& forum, int32_t top_thread, int32_t top_row,
                          int32_t target_row, int32_t* thread_out, int32_t* last_out,
                          int window_rows) {
-    if (target_row < 0 || target_row >= window_rows) return LINE_OUTSIDE;
     int32_t n = forum.thread_count;
+    if (target_row < 0 || target_row >= window_rows) return LINE_OUTSIDE;
+    // A placement that cannot come from place_list_window shows nothing.
+    if (top_thread < 0 || top_thread >= n || (top_row == 2 && top_thread == 0)) return LINE_OUTSIDE;
     int32_t thread = 0, last = top_thread, result;
     if (top_row - target_row == 1) {
         thread = category_run_start(forum, top_thread);

@@ -55,15 +55,16 @@ int32_t headers_through(const Forum& forum, int32_t i);
 int32_t lines_after(const Forum& forum, int32_t i);
 // Rebuilds the table of category starts; call after the thread order changed.
 void rebuild_category_starts(const Forum& forum);
-// list_line_at_row results below 0: -1 to -7 the header of that category, and
-constexpr int32_t LINE_END = -8;            // the "END OF FORUM" line or a row below it
-constexpr int32_t LINE_OUTSIDE = -9;        // a row outside the window
-constexpr int32_t LINE_UNCATEGORIZED = -10; // the header of category 0, which -0 cannot name
 void place_list_window(const Forum& forum, int32_t cursor, int32_t& cursor_row, int32_t& top_thread,
                        int32_t& top_row, int window_rows);
 void draw_thread_list(const Forum& forum, int32_t top_thread, int32_t top_row, int32_t cursor,
                       int32_t cursor_row);
 void draw_thread_line(int row, int attr, const Forum& forum, const Thread& thread);
+// What the window shows on target_row: a thread index (>= 0), -1 to -7 the
+// header of that category, or one of these.
+constexpr int32_t LINE_END = -8;            // the "END OF FORUM" line or a row below it
+constexpr int32_t LINE_OUTSIDE = -9;        // a row outside the window; nothing stored
+constexpr int32_t LINE_UNCATEGORIZED = -10; // the header of category 0, which -0 cannot name
 int32_t list_line_at_row(const Forum& forum, int32_t top_thread, int32_t top_row,
                          int32_t target_row, int32_t* thread_out, int32_t* last_out,
                          int window_rows);
@@ -82,6 +83,10 @@ int64_t average_message_size(const Forum& forum, const Thread& thread);
 void update_thread_estimate(Forum& forum, int32_t i, const Settings& settings);
 void add_to_estimates(Forum& forum, int32_t dm_forum, int64_t db_forum, int32_t dm_all,
                       int64_t db_all, const Settings& settings);
+// The figures lines are drawn by the next flush: the marking screen flushes
+// before every key wait; a dialog that waits for keys after changing marks
+// flushes first.
+void flush_estimates_figures();
 void draw_estimates_panel(const Forum& forum, const Settings& settings);
 void reset_forum_estimates(Forum& forum, const Settings& settings);
 void draw_thread_position(const Forum& forum, int32_t cursor);

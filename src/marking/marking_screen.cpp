@@ -11,6 +11,9 @@
 int run_marking_screen(Forum& forum, Settings& settings) {
     if (forum.thread_count <= 0) return MARK_DONE;
     rebuild_category_starts(forum);
+    // The list, its mouse zones and the column headers follow one setting.
+    set_display_format(settings.display_format);
+    set_date_format(settings.date_format);
     redraw_menu_bar(settings);
     int32_t cursor = 0, cursor_row = 1;
     for (;;) {

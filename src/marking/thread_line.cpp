@@ -79,6 +79,9 @@ void draw_thread_line(int row, int attr, const Forum& forum, const Thread& threa
     }
 }
 
+// Drawn in the current window in screen coordinates; the H command gives it
+// a window of its own over rows 0 to 3 so it lies above the menu bar, the
+// estimates panel and the list's first row.
 void draw_column_headers(const Settings& settings) {
     const int a = settings.popup_normal;
     const bool messages_first = settings.display_format == DISPLAY_MESSAGES_FIRST;

@@ -4,9 +4,12 @@
  * forum's threads are put into the marking list's order.
  */
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 #include "driver/driver.h"
 #include "marking/marking.h"
+#include "prefs/keyword_filter.h"
 #include "prefs/prefs.h"
 
 namespace {
@@ -24,9 +27,24 @@ struct KeywordPass {
 };
 KeywordPass pass;
 
-bool list_matches(const KeywordList& list, const char* framed) {
-    for (const std::string& keyword : list)
-        if (pattern_search(keyword.c_str(), framed)) return true;
+// The character classes each keyword needs, per list, worked out once per
+// pass (the lists do not change while a pass runs).
+std::unordered_map<const KeywordList*, std::vector<uint64_t>> needed_classes;
+
+const std::vector<uint64_t>& classes_of(const KeywordList& list) {
+    std::vector<uint64_t>& classes = needed_classes[&list];
+    if (classes.size() != list.size()) {
+        classes.clear();
+        for (const std::string& keyword : list)
+            classes.push_back(pattern_classes(keyword.c_str()));
+    }
+    return classes;
+}
+
+bool list_matches(const KeywordList& list, const char* framed, uint64_t title) {
+    const std::vector<uint64_t>& classes = classes_of(list);
+    for (size_t i = 0; i < list.size(); ++i)
+        if (may_match(classes[i], title) && pattern_search(list[i].c_str(), framed)) return true;
     return false;
 }
 
@@ -65,9 +83,10 @@ void match_thread(const Forum& forum, Thread& thread, const Settings& settings) 
     thread.keyword_flags &= static_cast<uint8_t>(~KEYWORD_FLAGS);
     char framed[FRAMED_TITLE_SIZE];
     frame_title(thread.title, framed);
+    uint64_t title = title_classes(framed);
     bool matched = false;
     for (const Rule& rule : rules) {
-        if (!list_matches(rule.list, framed)) continue;
+        if (!list_matches(rule.list, framed, title)) continue;
         *rule.flags |= rule.bit;
         matched = true;
         if (settings.first_match_only) break;
@@ -105,6 +124,7 @@ bool match_keywords_step(Forum& forum, int32_t step_budget, Settings& settings) 
     for (int32_t steps = 0; steps < step_budget; ++steps) {
         if (!pass.running) {
             pass = {true, 0, &forum};
+            needed_classes.clear();
         } else if (pass.next < static_cast<int32_t>(forum.threads.size())) {
             match_thread(forum, forum.threads[pass.next++], settings);
         } else {

@@ -24,8 +24,17 @@ constexpr unsigned char END_MARK = 0x01;
 bool is_marker(unsigned char c) {
     return c == START_MARK || c == END_MARK;
 }
+struct SpecialTable {
+    bool special[256] = {};
+    constexpr SpecialTable() {
+        for (const char* p = "\\^$? |#*"; *p; ++p)
+            special[static_cast<unsigned char>(*p)] = true;
+    }
+};
+constexpr SpecialTable SPECIALS;
+
 bool is_special(unsigned char c) {
-    return c != 0 && std::strchr("\\^$? |#*", c) != nullptr;
+    return SPECIALS.special[c];
 }
 bool is_alnum(unsigned char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');

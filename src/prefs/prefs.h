@@ -5,7 +5,7 @@
  * Files:
  *   pattern.cpp     frame_title, pattern_search, pattern_match_at
  *   categorize.cpp  categorize_forum, match_keywords_step, thread_category, default_mark
- *   marking_link_stub.cpp  stand-in for rebuild_category_starts until the marking list lands
+ *   keyword_filter.cpp  the quick character test that spares most pattern searches
  */
 #pragma once
 

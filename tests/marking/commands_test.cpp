@@ -299,3 +299,38 @@ TEST(MouseCommands, ClicksInTheThreadArea) {
     EXPECT_EQ(s.cursor, 59);
     EXPECT_EQ(s.cursor_row, H - 2); // row 1 asked; placement keeps END on the last row
 }
+
+// The whole command step, keys taken from the kit's queue as the marking
+// loop takes them (without a terminal the queue ends in Esc).
+TEST(CommandStep, KeysFromTheQueue) {
+    Screen s({{0, 1, 10}}, 3);
+    key_flush();
+    key_push('R');
+    key_push(VK_DOWN);
+    key_push(VK_END);
+    auto step = [&] {
+        int r = handle_marking_command(s.forum, s.top_thread, s.top_row, s.cursor, s.cursor_row,
+                                       s.settings);
+        s.place();
+        return r;
+    };
+    EXPECT_EQ(step(), MARK_CONTINUE);
+    EXPECT_EQ(s.forum.threads[0].mark, 'R');
+    EXPECT_EQ(s.cursor, 0); // a queued key counts as the mouse's: no advance
+    EXPECT_EQ(s.forum.marked_messages, 3);
+    EXPECT_EQ(step(), MARK_CONTINUE);
+    EXPECT_EQ(s.cursor, 1);
+    EXPECT_EQ(step(), MARK_CONTINUE);
+    EXPECT_EQ(s.cursor, 9);
+    EXPECT_EQ(step(), MARK_CONTINUE); // Esc is no command
+    EXPECT_EQ(s.cursor, 9);
+
+    s.settings.flush_keys = 1; // pending keys are dropped before each read
+    key_push(VK_HOME);
+    EXPECT_EQ(step(), MARK_CONTINUE);
+    EXPECT_EQ(s.cursor, 9);
+    s.settings.flush_keys = 0;
+    key_push(-49); // Alt-N
+    EXPECT_EQ(step(), MARK_ABANDON);
+    key_flush();
+}

@@ -101,6 +101,7 @@ TEST(ListModel, PlacementPutsTheCursorOnItsRow) {
     Case cases[] = {
         {{{0, 1, 60}}, 0, 1, 1, 0, 1},
         {{{0, 1, 60}}, 30, 10, 10, 21, 1},
+        {{{0, 1, 60}}, 30, 500, h - 1, 11, 1}, // a row below the window: the last row
         // a list that fits starts at line 0 whatever row was asked
         {{{1, 1, 5}, {2, 1, 5}}, 7, 3, 9, 0, 1},
         {{{1, 1, 5}, {2, 1, 5}}, 2, 18, 3, 0, 1},

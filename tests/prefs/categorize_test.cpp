@@ -4,9 +4,11 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "marking/marking.h"
 #include "prefs/prefs.h"
 
 namespace {
@@ -388,7 +390,19 @@ TEST(Categorize, MatchFlagsStopAtTheFirstListWithAMatch) {
     GlobalListsCleared cleanup;
     Forum forum;
     Settings settings;
-    build(forum, settings, {"", HISTORY_NONE, false, false, 0, 1, 0, false, true, {SN, FP, GS}});
+    build(forum, settings,
+          {"",
+           HISTORY_NONE,
+           false,
+           false,
+           0,
+           1,
+           0,
+           false,
+           true,
+           {SN, FP, GS},
+           CATEGORY_SUPPRESSED,
+           ' '});
     Thread& t = forum.threads[0];
     t.keyword_flags = forum_suppression; // stale, from an earlier pass
     t.history_flags = global_preference | read_before;
@@ -476,4 +490,80 @@ TEST(Categorize, KeywordPassResumesWhereItStopped) {
     forum.threads[0].keyword_flags = 0;
     EXPECT_TRUE(match_keywords_step(forum, 10, settings));
     EXPECT_EQ(forum.threads[0].keyword_flags, forum_preference);
+}
+
+// The pass skips keywords that lack a title's characters; that must never
+// change a flag.
+TEST(Categorize, QuickTestNeverChangesAMatch) {
+    GlobalListsCleared cleanup;
+    std::mt19937 rng(99);
+    const char pattern_chars[] = "aAbB1!\\*? #|^$\x01\xe9";
+    const char title_chars[] = "aAbB1! \\*?\xe9\x1d";
+    auto text = [&](const char* set, size_t max) {
+        std::string s(rng() % (max + 1), ' ');
+        for (char& c : s)
+            c = set[rng() % std::strlen(set)];
+        return s;
+    };
+    for (int round = 0; round < 300; ++round) {
+        Forum forum;
+        define_section(forum, 1, "S");
+        Settings settings;
+        settings.first_match_only = 0;
+        for (int list = SS; list <= GN; ++list) {
+            list_of(forum, List(list)).clear();
+            for (int k = rng() % 4; k > 0; --k)
+                add_keyword(list_of(forum, List(list)), text(pattern_chars, 6));
+        }
+        for (int t = 0; t < 30; ++t)
+            add_thread(forum, text(title_chars, TITLE_MAX).c_str(), 1, t, 1);
+        while (!match_keywords_step(forum, 1000, settings)) {
+        }
+        for (const Thread& t : forum.threads) {
+            char framed[FRAMED_TITLE_SIZE];
+            frame_title(t.title, framed);
+            const uint8_t bits[] = {section_suppression, section_preference, section_non_preference,
+                                    forum_suppression,   forum_preference,   forum_non_preference,
+                                    global_suppression,  global_preference,  global_non_preference};
+            for (int list = SS; list <= GN; ++list) {
+                bool expected = false;
+                for (const std::string& k : list_of(forum, List(list)))
+                    expected = expected || pattern_search(k.c_str(), framed);
+                uint8_t flags = list >= GS ? t.history_flags : t.keyword_flags;
+                ASSERT_EQ((flags & bits[list]) != 0, expected)
+                    << "title '" << t.title << "' list " << list;
+            }
+        }
+    }
+}
+
+TEST(Categorize, FirstCallAddsTheDefaultDownloadsToTheEstimates) {
+    GlobalListsCleared cleanup;
+    Forum forum;
+    Settings settings;
+    settings.history_mode = HISTORY_NONE;
+    define_section(forum, 1, "Chat");
+    forum.sections[1]->message_count = 2;
+    forum.sections[1]->byte_count = 600;
+    add_keyword(forum.preference_keywords, "want");
+    add_thread(forum, "wanted", 1, 1, 4);  // PREFERENCE: 4 messages of 300 bytes
+    add_thread(forum, "other", 1, 2, 7);   // UNKNOWN: not counted
+    add_thread(forum, "on disk", 1, 3, 2); // READ: its own size, 1500 a message
+    forum.threads[2].stats = std::make_unique<MessageStats>();
+    forum.threads[2].stats->message_count = 2;
+    forum.threads[2].stats->byte_count = 3000;
+    int32_t all_before = all_forums_messages;
+    categorize_forum(forum, true, settings);
+    EXPECT_EQ(forum.marked_messages, 6);
+    EXPECT_EQ(forum.marked_bytes, 4 * 300 + 2 * 1500);
+    EXPECT_EQ(all_forums_messages - all_before, 6);
+
+    // Later calls leave marks and estimates as they are, whatever changed.
+    forum.preference_keywords.clear();
+    categorize_forum(forum, false, settings);
+    EXPECT_EQ(forum.marked_messages, 6);
+    EXPECT_EQ(forum.marked_bytes, 4 * 300 + 2 * 1500);
+    for (const Thread& t : forum.threads)
+        EXPECT_EQ(t.mark, std::string(t.title) == "other" ? ' ' : 'R') << t.title;
+    reset_forum_estimates(forum, settings);
 }
