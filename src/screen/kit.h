@@ -15,11 +15,16 @@
  * terminal (before video_init, or in tests) the kit keeps working on its
  * model of the screen, and key_wait answers queued keys, then Esc.
  *
+ * Windows are curses panels drawn from the kit's own model of their cells.
+ * Menus, lists and entry fields are drawn by the kit on that model too (not
+ * by the curses menu and form libraries), so that hiding, showing and a
+ * terminal resize redraw everything, code page 437 glyphs included.
+ *
  * Files:
  *   terminal.cpp       terminal set-up and restore, signals, colour support, tone
  *   cp437.cpp          the code page 437 glyph table (pure)
  *   colors.cpp         PC attributes to curses colours and pairs (pure)
- *   window_model.cpp   windows, their cells, z-order, styles, composition (pure)
+ *   window_model.cpp   windows, their cells, z-order, styles, composition (no curses)
  *   render.cpp         panels and curses windows drawn from the model, resize
  *   drawing.cpp        clear, scroll, fills, printing, print_hot, scroll bar
  *   key_codes.cpp      key byte sequences and curses key names to key codes (pure)
@@ -58,6 +63,8 @@ constexpr int VK_CTRL_PGDN = -118, VK_CTRL_HOME = -119, VK_CTRL_PGUP = -132;
 constexpr int MENU_KEY_BASE = 1000;
 // Given by key_wait after the terminal changed size and the resize handler
 // has rebuilt the layout: the caller redraws what it shows. Never a command.
+// A resize while a kit pop-up waits redraws the pop-up, and the caller's
+// next key_wait gives VK_RESIZE.
 constexpr int VK_RESIZE = -900;
 
 // Alt + letter: minus the letter's BIOS scan code (Alt-N -49, Alt-C -46);

@@ -48,7 +48,9 @@ bool selectable(const MenuItem& item) {
     return !item.caption.empty() && item.enabled && (item.command > 0 || !item.submenu.empty());
 }
 
-enum ActionKind { CHOSEN, CLOSE, BACK, PREVIOUS_TITLE, NEXT_TITLE, GOTO_TITLE };
+// BACK: a submenu closed, its list goes on; BACK_OUT: this list closes
+// and goes back to its parent.
+enum ActionKind { CHOSEN, CLOSE, BACK, BACK_OUT, PREVIOUS_TITLE, NEXT_TITLE, GOTO_TITLE };
 struct Action {
     ActionKind kind = CLOSE;
     int value = 0;
@@ -131,14 +133,76 @@ int step_selectable(const std::vector<MenuItem>& items, int from, int step) {
     return -1;
 }
 
+// One open list: its items, place and highlighted item.
+struct List {
+    BarRun& run;
+    const std::vector<MenuItem>& items;
+    int top, left, width, depth;
+    int current = -1;
+};
+
 Action run_list(BarRun& run, const std::vector<MenuItem>& items, int top, int left, int depth);
 
-// Enter on an item: its command, or its submenu.
-Action activate(BarRun& run, const MenuItem& item, int top, int left, int width, int row, int depth,
-                bool mouse) {
-    if (item.submenu.empty()) return Action{CHOSEN, item.command, mouse};
-    Action a = run_list(run, item.submenu, top + row + 1, left + width - 2, depth + 1);
-    return a;
+// Chooses an item: its command, or what its submenu ends with.
+Action activate(List& list, int item, bool mouse) {
+    list.current = item;
+    const MenuItem& chosen = list.items[static_cast<size_t>(item)];
+    if (chosen.submenu.empty()) return Action{CHOSEN, chosen.command, mouse};
+    draw_list(list.run, list.items, item);
+    return run_list(list.run, chosen.submenu, list.top + item + 1, list.left + list.width - 2,
+                    list.depth + 1);
+}
+
+// A click on a zone of the list or of the bar; BACK: the list stays open.
+Action clicked(List& list, int zone) {
+    if (zone >= TITLE_ZONE) {
+        int title = zone - TITLE_ZONE;
+        return title == list.run.title ? Action{CLOSE} : Action{GOTO_TITLE, title};
+    }
+    if (zone < static_cast<int>(list.items.size()) &&
+        selectable(list.items[static_cast<size_t>(zone)]))
+        return activate(list, zone, true);
+    return Action{BACK};
+}
+
+// What a key does in a list; BACK from here means: stay in the list.
+Action list_key(List& list, int key, bool mouse) {
+    const std::vector<MenuItem>& items = list.items;
+    bool sub = list.depth > 0;
+    if (key == VK_ESC || key == KEY_CLICK_OUTSIDE) return Action{sub ? BACK_OUT : CLOSE};
+    if (exit_place(list.run.exit_keys, key) >= 0) return Action{CLOSE};
+    if (is_zone_key(key)) return clicked(list, zone_item(key));
+    int title = menu_bar_find_alt(list.run.bar, key);
+    if (title >= 0) return title == list.run.title ? Action{BACK} : Action{GOTO_TITLE, title};
+    switch (key) {
+    case VK_UP:
+    case VK_DOWN:
+        if (list.current >= 0)
+            list.current = step_selectable(items, list.current, key == VK_UP ? -1 : 1);
+        return Action{BACK};
+    case VK_HOME:
+        list.current = step_selectable(items, -1, 1);
+        return Action{BACK};
+    case VK_END:
+        list.current = step_selectable(items, 0, -1);
+        return Action{BACK};
+    case VK_LEFT:
+        return Action{sub ? BACK_OUT : PREVIOUS_TITLE};
+    case VK_SHIFT_TAB:
+        return Action{PREVIOUS_TITLE};
+    case VK_RIGHT:
+    case VK_TAB:
+        return Action{NEXT_TITLE};
+    case VK_ENTER:
+        return list.current >= 0 ? activate(list, list.current, mouse) : Action{BACK};
+    default:
+        break;
+    }
+    for (size_t i = 0; i < items.size(); ++i)
+        if (selectable(items[i]) && is_hot_key(items[i].caption, key))
+            return activate(list, static_cast<int>(i), mouse);
+    key_error();
+    return Action{BACK};
 }
 
 Action run_list(BarRun& run, const std::vector<MenuItem>& items, int top, int left, int depth) {
@@ -149,79 +213,13 @@ Action run_list(BarRun& run, const std::vector<MenuItem>& items, int top, int le
     int height = static_cast<int>(items.size()) + 2;
     Popup box(top, left, height, width, {}, &run.colors);
     if (!box.id) return Action{CLOSE};
-    int current = step_selectable(items, -1, 1);
-    int count = static_cast<int>(items.size());
+    List list{run, items, top, left, width, depth, step_selectable(items, -1, 1)};
     for (;;) {
-        draw_list(run, items, current);
+        draw_list(run, items, list.current);
         int key = key_wait();
-        bool mouse = last_key_from_mouse();
         if (key == VK_RESIZE) continue;
-        if (key == VK_ESC) return Action{depth > 0 ? BACK : CLOSE};
-        if (exit_place(run.exit_keys, key) >= 0) return Action{CLOSE};
-        if (key == KEY_CLICK_OUTSIDE) return Action{depth > 0 ? BACK : CLOSE};
-        if (is_zone_key(key)) {
-            int item = zone_item(key);
-            if (item >= TITLE_ZONE) {
-                int t = item - TITLE_ZONE;
-                if (t == run.title) return Action{CLOSE};
-                return Action{GOTO_TITLE, t};
-            }
-            if (item < count && selectable(items[static_cast<size_t>(item)])) {
-                current = item;
-                draw_list(run, items, current);
-                Action a = activate(run, items[static_cast<size_t>(item)], top, left, width, item,
-                                    depth, true);
-                if (a.kind != BACK) return a;
-            }
-            continue;
-        }
-        int title = menu_bar_find_alt(run.bar, key);
-        if (title >= 0) {
-            if (title != run.title) return Action{GOTO_TITLE, title};
-            continue;
-        }
-        switch (key) {
-        case VK_UP:
-        case VK_DOWN:
-            if (current >= 0) current = step_selectable(items, current, key == VK_UP ? -1 : 1);
-            continue;
-        case VK_HOME:
-            current = step_selectable(items, -1, 1);
-            continue;
-        case VK_END:
-            current = step_selectable(items, 0, -1);
-            continue;
-        case VK_LEFT:
-            if (depth > 0) return Action{BACK};
-            return Action{PREVIOUS_TITLE};
-        case VK_SHIFT_TAB:
-            return Action{PREVIOUS_TITLE};
-        case VK_RIGHT:
-        case VK_TAB:
-            return Action{NEXT_TITLE};
-        case VK_ENTER:
-            if (current >= 0) {
-                Action a = activate(run, items[static_cast<size_t>(current)], top, left, width,
-                                    current, depth, mouse);
-                if (a.kind != BACK) return a;
-            }
-            continue;
-        default:
-            break;
-        }
-        int hot = -1;
-        for (int i = 0; i < count && hot < 0; ++i)
-            if (selectable(items[static_cast<size_t>(i)]) &&
-                is_hot_key(items[static_cast<size_t>(i)].caption, key))
-                hot = i;
-        if (hot < 0) {
-            key_error();
-            continue;
-        }
-        current = hot;
-        draw_list(run, items, current);
-        Action a =
-            activate(run, items[static_cast<size_t>(hot)], top, left, width, hot, depth, mouse);
+        Action a = list_key(list, key, last_key_from_mouse());
+        if (a.kind == BACK_OUT) return Action{BACK};
         if (a.kind != BACK) return a;
     }
 }
@@ -285,6 +283,7 @@ int menu_bar_run(MenuBar& bar, int title, const std::vector<int>& exit_keys, int
             break;
         case CLOSE:
         case BACK:
+        case BACK_OUT:
             open = false;
             break;
         case PREVIOUS_TITLE:

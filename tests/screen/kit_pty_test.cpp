@@ -151,6 +151,15 @@ TEST(KitOnPty, KeysClicksAndResize) {
     EXPECT_EQ(rows_last(), 19);
     EXPECT_EQ(cols_last(), 59);
     win_destroy(id);
+
+    // Inside a pop-up the resize redraws it; the caller hears of it next.
+    term.resize(25, 80);
+    raise(SIGWINCH);
+    term.send("y");
+    EXPECT_EQ(popup_buttons(-1, -1, {"Do you wish to exit?"}, {" Yes ", "  No "}, 2), 1);
+    EXPECT_EQ(resizes, 2);
+    EXPECT_EQ(rows_last(), 24);
+    EXPECT_EQ(next_key(term, ""), VK_RESIZE);
     kit_set_resize_handler(nullptr);
 
     video_end();
