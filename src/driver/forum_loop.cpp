@@ -5,7 +5,6 @@
  * the run's summary printed.
  */
 #include <algorithm>
-#include <cinttypes>
 
 #include "driver/driver.h"
 #include "marking/marking.h"
@@ -105,17 +104,11 @@ void order_threads_for_writing(Forum& forum) {
                      [](const Thread& a, const Thread& b) { return compare_threads(a, b) < 0; });
 }
 
-// Time in 64 bits, so that a long estimate shows its real minutes; a rate
-// below 1 is never a divisor (the default rate stands in for it).
+// The figures are the estimates panel's own line, so the two always agree
+// (64-bit time, never a division by a rate below 1).
 std::string summary_text(int32_t messages, int64_t bytes, int modem_speed) {
-    const int64_t rate = modem_speed >= 1 ? modem_speed : 200;
-    const int64_t seconds = bytes / rate;
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "\n\n\nSummary Statistics -->  Msgs: %4" PRId32 "   KBytes: %4" PRId64
-                  "   Time: %3" PRId64 ":%02" PRId64 "\n\n\n",
-                  messages, bytes / 1000, seconds / 60, seconds % 60);
-    return text;
+    return "\n\n\nSummary Statistics -->  " + format_figures(messages, bytes, modem_speed) +
+           "\n\n\n";
 }
 
 void print_summary(const Settings& settings) {
