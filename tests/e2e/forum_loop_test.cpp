@@ -141,4 +141,27 @@ TEST(ForumLoop, ParSelectsTheForumsTheParameterFileNames) {
     EXPECT_TRUE(dir.exists("FORUMS/nineam.QSN"));
 }
 
+// A forum directory written the DOS way, with a drive letter, is found
+// through the drive's mapping; without one the report says what to set.
+TEST(ForumLoop, DriveLetterOfTheForumDirectory) {
+    NEEDS_MARKING();
+    e2e::Scratch dir;
+    three_forums(dir);
+    dir.write("PARAMS.CIS", e2e::params_file("D:\\FORUMS"));
+    auto mapped = e2e::start({.dir = dir.path, .env = {{"VEXLAN_DRIVE_D", dir.path}}});
+    EXPECT_EQ(finish_every_forum(*mapped, {"nineam", "TENAM", "Eleven"}),
+              (std::vector<std::string>{"nineam", "TENAM", "Eleven"}))
+        << mapped->screen_text();
+    ASSERT_TRUE(mapped->wait_exit());
+    EXPECT_EQ(mapped->exit_code(), 3);
+
+    auto unmapped = e2e::start({.dir = dir.path});
+    ASSERT_TRUE(unmapped->wait_for_all({"No *.QSN files found in directory", "D:\\FORUMS\\",
+                                        "VEXLAN_DRIVE_D", "Manual's Appendix titled"}))
+        << unmapped->screen_text();
+    unmapped->send(e2e::key::enter);
+    ASSERT_TRUE(unmapped->wait_exit());
+    EXPECT_EQ(unmapped->exit_code(), 0);
+}
+
 } // namespace
