@@ -141,6 +141,32 @@ TEST(ForumLoop, ParSelectsTheForumsTheParameterFileNames) {
     EXPECT_TRUE(dir.exists("FORUMS/nineam.QSN"));
 }
 
+// Context help in the marking screen: F1 the keys, Alt-F3 the mouse zones.
+TEST(ForumLoop, HelpTopicsOfTheMarkingScreen) {
+    NEEDS_MARKING();
+    e2e::Scratch dir;
+    three_forums(dir);
+    auto s = e2e::start({.dir = dir.path});
+    ASSERT_TRUE(s->wait_for([&] { return shows_forum(*s, "nineam") && s->has_text("Thread of"); }))
+        << s->screen_text();
+    s->send(e2e::key::f1);
+    ASSERT_TRUE(s->wait_for_all(
+        {"Marking Threads -- Keystrokes", "Thread Marking:", "  global keywords        G"}))
+        << s->screen_text();
+    s->send(e2e::key::esc);
+    ASSERT_TRUE(s->wait_gone("Marking Threads -- Keystrokes"));
+    s->send(e2e::key::alt_f3);
+    ASSERT_TRUE(
+        s->wait_for_all({"Using the Mouse to Mark Threads", "                       menubar",
+                         "may be reveresed depending on display format."}))
+        << s->screen_text();
+    s->send(e2e::key::enter);
+    ASSERT_TRUE(s->wait_gone("Using the Mouse to Mark Threads"));
+    s->send(e2e::key::alt('c'));
+    ASSERT_TRUE(s->wait_exit());
+    EXPECT_EQ(s->exit_code(), 0);
+}
+
 // A forum directory written the DOS way, with a drive letter, is found
 // through the drive's mapping; without one the report says what to set.
 TEST(ForumLoop, DriveLetterOfTheForumDirectory) {
