@@ -119,7 +119,7 @@ int handle_linux_options(int argc, char** argv, int& exit_code) {
                 "  VXHPATH=dir    history directory (also the VXHPATH variable)\n"
                 "  VXLGLOB=file   global settings file (also the VXLGLOB variable)\n\n"
                 "Environment: VEXLAN_DRIVE_C=/some/dir makes the DOS drive C: that directory\n"
-                "(any letter); NO_COLOR asks for the monochrome palette.\n"
+                "(any letter); NO_COLOR asks for the monochrome palette.\n\n"
                 "Exit status: the number of forums found; 255 for invalid words or a\n"
                 "missing parameter file.\n"
                 "  --help         show this text\n"
