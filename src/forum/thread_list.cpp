@@ -6,7 +6,10 @@
  * entries sharing a section and a title are merged into one thread.
  */
 #include <algorithm>
+#include <cstring>
 #include <new>
+#include <stdexcept>
+#include <vector>
 
 #include "forum/scan_fields.h"
 #include "forum/thread_list.h"
@@ -15,9 +18,6 @@ namespace {
 constexpr int LINE_SIZE = 150;
 // Shorter lines cannot be thread lines and are passed over unread.
 constexpr size_t THREAD_LINE_MIN = 20;
-// A typical entry takes this many bytes of the file; the array is sized
-// from it once and grows past it only for unusually dense lists.
-constexpr int64_t BYTES_PER_ENTRY = 48;
 constexpr size_t STREAM_BUFFER = 1 << 16;
 
 // " %24[^\n] S %hd / %40[^\n] ": what both forms share after the colon.
@@ -30,6 +30,32 @@ bool parse_after_colon(const char* p, ThreadLine& out) {
     if (!scan::literal(p, '/')) return false;
     scan::skip_space(p);
     return scan::up_to_newline(p, SECTION_NAME_MAX, out.section_name);
+}
+// The most thread entries the file can give: every entry starts with a
+// piece of a line of THREAD_LINE_MIN characters or more, and a line of L
+// bytes gives at most 1 + L / (LINE_SIZE - 1) pieces. Counted in one quick
+// pass, so that the thread array is allocated once at its final size
+// instead of growing by copies that would hold it twice. The file is left
+// at its start.
+int64_t entry_bound(std::FILE* f) {
+    std::vector<char> block(STREAM_BUFFER);
+    int64_t bound = 0, line = 0;
+    size_t got;
+    while ((got = std::fread(block.data(), 1, block.size(), f)) > 0) {
+        const char* p = block.data();
+        const char* end = p + got;
+        while (const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)))) {
+            line += lf - p + 1;
+            if (line >= int64_t(THREAD_LINE_MIN)) bound += 1 + line / (LINE_SIZE - 1);
+            line = 0;
+            p = lf + 1;
+        }
+        line += end - p;
+    }
+    if (line >= int64_t(THREAD_LINE_MIN)) bound += 1 + line / (LINE_SIZE - 1);
+    std::clearerr(f);
+    std::rewind(f);
+    return bound;
 }
 } // namespace
 
@@ -62,9 +88,10 @@ int thread_list_open(ThreadListStage& stage, Forum& forum, const std::string& fo
     std::setvbuf(stage.file.get(), nullptr, _IOFBF, STREAM_BUFFER);
     stage.list_time = file_dos_datetime(stage.file.get());
     stage.length = file_length(stage.file.get());
-    try { // only a hint: a list of few entries in a large file still fits
-        forum.threads.reserve(static_cast<size_t>(stage.length / BYTES_PER_ENTRY + 16));
+    try { // only a hint: without the room the array grows as it must
+        forum.threads.reserve(static_cast<size_t>(entry_bound(stage.file.get())));
     } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
     }
     return LIST_MORE;
 }
@@ -170,7 +197,9 @@ bool merge_duplicates_step(DuplicateMerge& m, Forum& forum) {
     int32_t n = static_cast<int32_t>(threads.size());
     if (m.read >= n) {
         threads.erase(threads.begin() + m.write, threads.end());
-        threads.shrink_to_fit();
+        // Shrinking copies the array, holding it twice for a moment; worth
+        // it only when much of the room went unused (many merged entries).
+        if (threads.capacity() / 2 > threads.size()) threads.shrink_to_fit();
         forum.thread_count = static_cast<int32_t>(threads.size());
         return true;
     }
@@ -178,7 +207,8 @@ bool merge_duplicates_step(DuplicateMerge& m, Forum& forum) {
     Thread& kept = threads[m.write];
     for (++m.read; m.read < n && compare_threads(kept, threads[m.read]) == 0; ++m.read) {
         Thread& twin = threads[m.read];
-        kept.numbers.insert(kept.numbers.end(), twin.numbers.begin(), twin.numbers.end());
+        for (const ThreadNumber& n : twin.numbers)
+            kept.numbers.push_back(n);
         kept.message_count += twin.message_count;
     }
     ++m.write;

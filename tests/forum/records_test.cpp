@@ -41,3 +41,37 @@ TEST(Records, FindByNumberSeesMergedNumbers) {
     EXPECT_EQ(find_thread_by_number(f, 2, 300), -1);
     EXPECT_EQ(find_thread_by_number(f, 0, 999), -1);
 }
+
+// The numbers keep their order through the move from the record to a heap
+// block and its growth, and copies and moves own their numbers apart.
+TEST(Records, ThreadNumbersKeepOrderAcrossGrowthCopyAndMove) {
+    ThreadNumbers a;
+    EXPECT_TRUE(a.empty());
+    for (int32_t i = 0; i < 11; ++i)
+        a.push_back({100 + i, i});
+    ASSERT_EQ(a.size(), 11u);
+    for (int32_t i = 0; i < 11; ++i)
+        EXPECT_EQ(a[i].number, 100 + i);
+    EXPECT_EQ(a.front().number, 100);
+    EXPECT_EQ(a.back().message_count, 10);
+
+    ThreadNumbers copy = a;
+    copy[0].number = 7;
+    EXPECT_EQ(a[0].number, 100);
+    ThreadNumbers moved = std::move(copy);
+    EXPECT_TRUE(copy.empty());
+    EXPECT_EQ(moved.size(), 11u);
+    EXPECT_EQ(moved[0].number, 7);
+
+    ThreadNumbers one;
+    one.push_back({5, 1});
+    moved = std::move(one);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved.front().number, 5);
+    a.clear();
+    a.push_back({9, 2});
+    int32_t sum = 0;
+    for (const ThreadNumber& n : a)
+        sum += n.number;
+    EXPECT_EQ(sum, 9);
+}

@@ -257,8 +257,9 @@ TEST(ThreadList, RunningOutOfMemoryIsProblemFour) {
             qsn += entry(i, "Title " + std::to_string(i), i % 20, "S");
         dir.write("TEST.QSN", qsn);
     }
-    EXPECT_EQ(read_with_room(dir, 16l << 20), READ_NO_MEMORY * 10 + 4);  // the array itself
-    EXPECT_EQ(read_with_room(dir, 150l << 20), READ_NO_MEMORY * 10 + 4); // while reading
+    EXPECT_EQ(read_with_room(dir, 16l << 20), READ_NO_MEMORY * 10 + 4); // the array itself
+    // Room for the array (64 MB) but not for the sort that follows it.
+    EXPECT_EQ(read_with_room(dir, 80l << 20), READ_NO_MEMORY * 10 + 4);
 }
 #endif
 
