@@ -225,6 +225,13 @@ void add_thread(Forum& forum, const char* title, int section, int32_t number,
 void remove_thread(Forum& forum, int32_t index);
 // First thread at or after `start` one of whose numbers is `number`; index or -1.
 int32_t find_thread_by_number(const Forum& forum, int32_t start, int32_t number);
+// Every number of every thread as (number, thread index), ordered by number
+// and then index: a look-up gives what find_thread_by_number(forum, 0, n)
+// gives, in a binary search instead of a walk. Valid until the threads
+// change.
+using ThreadNumberIndex = std::vector<uint64_t>;
+ThreadNumberIndex build_thread_number_index(const Forum& forum);
+int32_t find_in_number_index(const ThreadNumberIndex& index, int32_t number);
 // Binary search of category-0 threads by section and title; index or -1.
 int32_t find_thread_by_title(const Forum& forum, int section, const char* title);
 void add_keyword(KeywordList& list, const std::string& text);

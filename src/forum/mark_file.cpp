@@ -74,14 +74,14 @@ bool delete_kept_requests(const MarkStage& s, const Forum& forum, const Settings
 }
 
 // One request of the old file; false at its end.
-bool request_step(MarkStage& s, const Forum& forum) {
+bool request_step(MarkStage& s) {
     char line[LINE_SIZE];
     int64_t number = 0;
     do {
         if (!read_line(line, sizeof line, s.old_file.get())) return false;
     } while (!parse_request(line, number));
     bool listed = number >= INT32_MIN && number <= INT32_MAX &&
-                  find_thread_by_number(forum, 0, static_cast<int32_t>(number)) >= 0;
+                  find_in_number_index(s.numbers, static_cast<int32_t>(number)) >= 0;
     if (listed) return true; // asked again if the thread ends up marked
     // Kept as read; a last line without its line end gets one, so that the
     // requests appended behind it stay lines of their own.
@@ -93,6 +93,7 @@ bool request_step(MarkStage& s, const Forum& forum) {
 int finish_step(MarkStage& s, const Forum& forum, const Settings& settings) {
     s.step = Step::finished;
     s.old_file.reset();
+    s.numbers = ThreadNumberIndex();
     if (!s.write_error && std::fflush(s.temp.get()) != 0) s.write_error = true;
     if (!s.write_error && delete_kept_requests(s, forum, settings)) {
         // Cut to length 0: reopened for writing.
@@ -109,7 +110,7 @@ int finish_step(MarkStage& s, const Forum& forum, const Settings& settings) {
     return STAGE_DONE;
 }
 
-void open_step(MarkStage& s) {
+void open_step(MarkStage& s, const Forum& forum) {
     s.old_file.reset(dos_fopen(s.old_name, "rb"));
     if (!s.old_file) {
         // A work file left by an earlier run would have the writer append
@@ -121,6 +122,9 @@ void open_step(MarkStage& s) {
     s.old_length = file_length(s.old_file.get());
     status_line("   Processing MRK");
     s.kept = 0;
+    // Built once, so that a request costs a binary search, not a walk over
+    // every thread.
+    s.numbers = build_thread_number_index(forum);
     s.temp.reset(dos_fopen(s.temp_name, "wb"));
     if (!s.temp) s.write_error = true;
     s.step = s.temp ? Step::requests : Step::finish;
@@ -137,10 +141,10 @@ std::unique_ptr<MarkStage> mark_stage_begin(Forum& forum, Settings& settings) {
 int mark_stage_step(MarkStage& s, Forum& forum, Settings& settings) {
     switch (s.step) {
     case Step::open:
-        open_step(s);
+        open_step(s, forum);
         return s.step == Step::finished ? STAGE_DONE : STAGE_MORE;
     case Step::requests:
-        if (!request_step(s, forum)) s.step = Step::finish;
+        if (!request_step(s)) s.step = Step::finish;
         return STAGE_MORE;
     case Step::finish:
         return finish_step(s, forum, settings);

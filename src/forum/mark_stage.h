@@ -16,6 +16,7 @@ struct MarkStage {
     WorkFile old_file;
     long long old_length = 0;
     WorkFile temp;
-    int32_t kept = 0; // requests set aside in the temporary file
+    int32_t kept = 0;          // requests set aside in the temporary file
+    ThreadNumberIndex numbers; // built when the old file is opened
     bool write_error = false;
 };

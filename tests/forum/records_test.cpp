@@ -75,3 +75,23 @@ TEST(Records, ThreadNumbersKeepOrderAcrossGrowthCopyAndMove) {
         sum += n.number;
     EXPECT_EQ(sum, 9);
 }
+
+// The index answers as the walk from the first thread does: the first thread
+// in array order holding the number, merged numbers included.
+TEST(Records, NumberIndexFindsWhatTheWalkFinds) {
+    Forum f;
+    add_thread(f, "A", 1, 500, 1);
+    add_thread(f, "B", 1, -3, 1);
+    f.threads[1].numbers.push_back({500, 2}); // also in thread 0: 0 wins
+    f.threads[1].numbers.push_back({INT32_MAX, 1});
+    add_thread(f, "C", 2, 40, 1);
+    f.threads[2].numbers.push_back({INT32_MIN, 1});
+    add_thread(f, "D", 2, 40, 1); // a number given twice: the first thread
+    add_thread(f, "E", 3, 0, 1);
+    ThreadNumberIndex index = build_thread_number_index(f);
+    for (int32_t n : {500, -3, INT32_MAX, 40, INT32_MIN, 0, 1, -1, 499, 41, INT32_MAX - 1})
+        EXPECT_EQ(find_in_number_index(index, n), find_thread_by_number(f, 0, n)) << n;
+    EXPECT_EQ(find_in_number_index(index, 40), 2);
+    EXPECT_EQ(find_in_number_index(index, INT32_MIN), 2);
+    EXPECT_EQ(find_in_number_index(ThreadNumberIndex(), 40), -1);
+}
