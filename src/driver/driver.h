@@ -102,3 +102,34 @@ void sort_forums(ForumTable& table, int count);
 void run_forum_loop(ForumTable& table, Settings& settings);
 void order_threads_for_writing(Forum& forum);
 void print_summary(const Settings& settings);
+
+// ---- helpers shared inside the driver (and its tests) -------------------------------
+// Line buffer of the parameter file: lines of at most 149 characters.
+constexpr int PARAMS_LINE_SIZE = 150;
+// Like skip_lines; gives the number of lines actually read.
+int read_lines(char* buffer, int size, std::FILE* file, int count);
+std::string params_file_name(const Settings& settings);
+std::string first_word(const char* text);
+// Locations not given by the user: before the parameter file is opened,
+// and after it has named the forum directory.
+void set_params_defaults(Settings& settings);
+void set_location_defaults(Settings& settings);
+// Reads up to line 14 and sets forum_dir from its first word.
+void read_forum_dir(std::FILE* params_file, Settings& settings);
+// The problem window's lines for a number and its given lines.
+std::vector<std::string> problem_lines(int number, const char* line1, const char* line2,
+                                       const char* line3, const char* line4, const char* line5);
+// The palette after the display and the command line are known.
+void choose_palette(Settings& settings, bool has_color);
+// The next table position of the walk from `position` by `step`
+// (a MarkingResult); ask_exit is asked when stepping back past the first
+// forum and answers true to end the walk. -1 ends the walk.
+int next_forum_position(const ForumTable& table, int position, int step, bool (*ask_exit)());
+// Builds, selects and sorts the forum list; closes params_file. Gives the count.
+int build_forum_list(ForumTable& table, Settings& settings, std::FILE* params_file);
+// Writes the global file, restores the screen, prints the summary; gives the exit code.
+int end_of_run(const ForumTable& table, const Settings& settings, int count);
+// The summary text that print_summary prints.
+std::string summary_text(int32_t messages, int64_t bytes, int modem_speed);
+// Linux words checked before the DOS-style ones: 1 when one was handled.
+int handle_linux_options(int argc, char** argv, int& exit_code);

@@ -74,6 +74,88 @@ struct ThreadNumber {
     int32_t message_count = 0;
 };
 
+// The numbers of a thread in merge order. Nearly every thread has one, so
+// the first is held in place and only a merged thread's numbers go to a
+// heap block: a million threads cost no million allocations. Offers the
+// vector operations the program uses.
+class ThreadNumbers {
+  public:
+    ThreadNumbers() = default;
+    ThreadNumbers(const ThreadNumbers& other) { *this = other; }
+    ThreadNumbers(ThreadNumbers&& other) noexcept { take(other); }
+    ThreadNumbers& operator=(const ThreadNumbers& other) {
+        if (this != &other) {
+            clear();
+            for (const ThreadNumber& n : other)
+                push_back(n);
+        }
+        return *this;
+    }
+    ThreadNumbers& operator=(ThreadNumbers&& other) noexcept {
+        if (this != &other) {
+            release();
+            take(other);
+        }
+        return *this;
+    }
+    ~ThreadNumbers() { release(); }
+
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    ThreadNumber* begin() { return capacity_ ? store_.heap : &store_.one; }
+    const ThreadNumber* begin() const { return capacity_ ? store_.heap : &store_.one; }
+    ThreadNumber* end() { return begin() + count_; }
+    const ThreadNumber* end() const { return begin() + count_; }
+    ThreadNumber& operator[](size_t i) { return begin()[i]; }
+    const ThreadNumber& operator[](size_t i) const { return begin()[i]; }
+    ThreadNumber& front() { return begin()[0]; }
+    const ThreadNumber& front() const { return begin()[0]; }
+    ThreadNumber& back() { return begin()[count_ - 1]; }
+    const ThreadNumber& back() const { return begin()[count_ - 1]; }
+    void clear() { count_ = 0; } // a heap block is kept for reuse
+
+    // Throws std::bad_alloc when a heap block cannot be had.
+    void push_back(const ThreadNumber& n) {
+        if (count_ == 0 && capacity_ == 0) {
+            store_.one = n;
+        } else {
+            if (count_ >= (capacity_ ? capacity_ : 1)) grow();
+            store_.heap[count_] = n;
+        }
+        ++count_;
+    }
+
+  private:
+    // Moves the numbers to a heap block of twice the room.
+    void grow() {
+        uint32_t room = capacity_ ? capacity_ * 2 : 4;
+        ThreadNumber* block = new ThreadNumber[room];
+        for (uint32_t i = 0; i < count_; ++i)
+            block[i] = begin()[i];
+        release();
+        store_.heap = block;
+        capacity_ = room;
+    }
+    void release() {
+        if (capacity_) delete[] store_.heap;
+        capacity_ = 0;
+    }
+    void take(ThreadNumbers& other) {
+        store_ = other.store_;
+        count_ = other.count_;
+        capacity_ = other.capacity_;
+        other.count_ = other.capacity_ = 0;
+    }
+
+    union Store {
+        ThreadNumber one;
+        ThreadNumber* heap;
+        Store() : one() {}
+    } store_;
+    uint32_t count_ = 0;
+    uint32_t capacity_ = 0; // 0: the number, if any, is held in place
+};
+
 struct MessageStats {
     DosDateTime first_date;
     DosDateTime last_date;
@@ -103,7 +185,7 @@ struct Thread {
     int32_t message_count = 0;
     int32_t personal_count = 0;
     std::unique_ptr<MessageStats> stats;
-    std::vector<ThreadNumber> numbers; // in merge order, at least one
+    ThreadNumbers numbers; // in merge order, at least one
 };
 
 struct Forum {
@@ -116,7 +198,7 @@ struct Forum {
     KeywordList preference_keywords;
     KeywordList non_preference_keywords;
     std::array<std::unique_ptr<Section>, SECTION_COUNT> sections;
-    int32_t thread_count = 0;   // always threads.size()
+    int32_t thread_count = 0;    // always threads.size()
     std::vector<Thread> threads; // in compare_threads order
     int32_t marked_messages = 0;
     int64_t marked_bytes = 0;
@@ -138,10 +220,18 @@ ForumTable& the_forum_table();
 int compare_threads(const Thread& a, const Thread& b);
 int compare_titles(const char* a, const char* b);
 Section* define_section(Forum& forum, int section, const std::string& name);
-void add_thread(Forum& forum, const char* title, int section, int32_t number, int32_t message_count);
+void add_thread(Forum& forum, const char* title, int section, int32_t number,
+                int32_t message_count);
 void remove_thread(Forum& forum, int32_t index);
 // First thread at or after `start` one of whose numbers is `number`; index or -1.
 int32_t find_thread_by_number(const Forum& forum, int32_t start, int32_t number);
+// Every number of every thread as (number, thread index), ordered by number
+// and then index: a look-up gives what find_thread_by_number(forum, 0, n)
+// gives, in a binary search instead of a walk. Valid until the threads
+// change.
+using ThreadNumberIndex = std::vector<uint64_t>;
+ThreadNumberIndex build_thread_number_index(const Forum& forum);
+int32_t find_in_number_index(const ThreadNumberIndex& index, int32_t number);
 // Binary search of category-0 threads by section and title; index or -1.
 int32_t find_thread_by_title(const Forum& forum, int section, const char* title);
 void add_keyword(KeywordList& list, const std::string& text);

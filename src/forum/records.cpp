@@ -19,7 +19,9 @@ const char* const category_headers[] = {
     "END OF FORUM --    There are no additional threads to mark     -- END OF FORUM",
 };
 
-unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+unsigned char fold(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+}
 } // namespace
 
 ForumTable& the_forum_table() {
@@ -77,6 +79,34 @@ int32_t find_thread_by_number(const Forum& forum, int32_t start, int32_t number)
     return -1;
 }
 
+namespace {
+// The number, made unsigned in its order, above the index, so that the
+// entries sort by number and then index as plain integers.
+uint64_t index_entry(int32_t number, uint32_t thread) {
+    return uint64_t(uint32_t(number) ^ 0x80000000u) << 32 | thread;
+}
+} // namespace
+
+ThreadNumberIndex build_thread_number_index(const Forum& forum) {
+    ThreadNumberIndex index;
+    size_t count = 0;
+    for (const Thread& t : forum.threads)
+        count += t.numbers.size();
+    index.reserve(count);
+    for (size_t i = 0; i < forum.threads.size(); ++i)
+        for (const ThreadNumber& n : forum.threads[i].numbers)
+            index.push_back(index_entry(n.number, uint32_t(i)));
+    std::sort(index.begin(), index.end());
+    return index;
+}
+
+int32_t find_in_number_index(const ThreadNumberIndex& index, int32_t number) {
+    uint64_t first = index_entry(number, 0);
+    auto at = std::lower_bound(index.begin(), index.end(), first);
+    if (at == index.end() || (*at >> 32) != (first >> 32)) return -1;
+    return int32_t(uint32_t(*at));
+}
+
 int32_t find_thread_by_title(const Forum& forum, int section, const char* title) {
     int32_t lo = 0, hi = forum.thread_count - 1;
     while (lo <= hi) {
@@ -86,19 +116,24 @@ int32_t find_thread_by_title(const Forum& forum, int section, const char* title)
                 : t.section != section      ? (t.section < section ? -1 : 1)
                                             : compare_titles(t.title, title);
         if (c == 0) return mid;
-        if (c < 0) lo = mid + 1;
-        else hi = mid - 1;
+        if (c < 0)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
     }
     return -1;
 }
 
-void add_keyword(KeywordList& list, const std::string& text) { list.push_back(text); }
+void add_keyword(KeywordList& list, const std::string& text) {
+    list.push_back(text);
+}
 
 void free_forum_contents(Forum& forum) {
     forum.threads.clear();
     forum.threads.shrink_to_fit();
     forum.thread_count = 0;
-    for (auto& s : forum.sections) s.reset();
+    for (auto& s : forum.sections)
+        s.reset();
     forum.suppression_keywords.clear();
     forum.preference_keywords.clear();
     forum.non_preference_keywords.clear();

@@ -3,16 +3,23 @@
  * panel, the menu tables and the dialogs.
  *
  * Files:
- *   estimates.cpp     the estimates panel and the run totals
- *   list_model.cpp    the virtual list: headers_through, lines_after, row lookup
- *   list_place.cpp    place_list_window
- *   list_draw.cpp     draw_thread_list, draw_thread_line, column headers, dates
+ *   estimates.cpp      the estimates panel and the run totals
+ *   list_model.cpp     the virtual list: category starts, headers_through,
+ *                      lines_after, category runs, section groups, row lookup
+ *   list_place.cpp     place_list_window
+ *   list_draw.cpp      draw_thread_list, the redraw plan, ListView
+ *   thread_line.cpp    draw_thread_line, column layout, short dates, column headers
  *   marking_screen.cpp run_marking_screen
- *   commands.cpp      handle_marking_command and its dispatch table
+ *   commands.cpp       handle_marking_command, its dispatch table, the cursor check
+ *   movement.cpp       Up, Down, paging, Home, End, section and category jumps
+ *   mark_commands.cpp  marking keys, section toggle, reset, the mouse thread area
+ *   menu_bar.cpp       the menu bar's titles
  */
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "forum/forum.h"
 #include "settings/settings.h"
@@ -40,17 +47,24 @@ struct ListView {
     int32_t draw_count = 0;
 };
 ListView& list_view();
-inline void set_full_redraw_needed() { list_view().full_redraw_needed = true; }
+inline void set_full_redraw_needed() {
+    list_view().full_redraw_needed = true;
+}
 
 int32_t headers_through(const Forum& forum, int32_t i);
 int32_t lines_after(const Forum& forum, int32_t i);
 // Rebuilds the table of category starts; call after the thread order changed.
 void rebuild_category_starts(const Forum& forum);
-void place_list_window(const Forum& forum, int32_t cursor, int32_t& cursor_row,
-                       int32_t& top_thread, int32_t& top_row, int window_rows);
+void place_list_window(const Forum& forum, int32_t cursor, int32_t& cursor_row, int32_t& top_thread,
+                       int32_t& top_row, int window_rows);
 void draw_thread_list(const Forum& forum, int32_t top_thread, int32_t top_row, int32_t cursor,
                       int32_t cursor_row);
 void draw_thread_line(int row, int attr, const Forum& forum, const Thread& thread);
+// What the window shows on target_row: a thread index (>= 0), -1 to -7 the
+// header of that category, or one of these.
+constexpr int32_t LINE_END = -8;            // the "END OF FORUM" line or a row below it
+constexpr int32_t LINE_OUTSIDE = -9;        // a row outside the window; nothing stored
+constexpr int32_t LINE_UNCATEGORIZED = -10; // the header of category 0, which -0 cannot name
 int32_t list_line_at_row(const Forum& forum, int32_t top_thread, int32_t top_row,
                          int32_t target_row, int32_t* thread_out, int32_t* last_out,
                          int window_rows);
@@ -69,8 +83,66 @@ int64_t average_message_size(const Forum& forum, const Thread& thread);
 void update_thread_estimate(Forum& forum, int32_t i, const Settings& settings);
 void add_to_estimates(Forum& forum, int32_t dm_forum, int64_t db_forum, int32_t dm_all,
                       int64_t db_all, const Settings& settings);
+// The figures lines are drawn by the next flush: the marking screen flushes
+// before every key wait; a dialog that waits for keys after changing marks
+// flushes first.
+void flush_estimates_figures();
 void draw_estimates_panel(const Forum& forum, const Settings& settings);
 void reset_forum_estimates(Forum& forum, const Settings& settings);
 void draw_thread_position(const Forum& forum, int32_t cursor);
 // The "Msgs: ... KBytes: ... Time: ..." figures line for a count and bytes.
 std::string format_figures(int32_t messages, int64_t bytes, int modem_speed);
+
+// ---- menu bar ----------------------------------------------------------------------
+// Draws the titles on row 0 of the current window (callers select menu_bar_window).
+void draw_menu_bar(int normal_attr, int hot_attr);
+// Selects menu_bar_window, draws the titles in the menu colours, and returns
+// to the window that was current.
+void redraw_menu_bar(const Settings& settings);
+
+// ---- pieces shared by the marking files and their tests --------------------------
+// Screen row of the list window's top line.
+constexpr int LIST_WINDOW_TOP = 3;
+
+// Column numbers of a thread line for one display format.
+struct ColumnLayout {
+    int thread_col, mark_zone_left, mark_zone_right;
+    int disk_col, view_zone_left, view_zone_right;
+    int section_col, section_zone_left, section_zone_right;
+    int mark_col;
+};
+const ColumnLayout& column_layout(int display_format);
+// Attribute of the mark cell of a line drawn in line_attr, or -1 when the mark
+// keeps the line's attribute.
+int mark_cell_attr(int line_attr, int reverse_attr);
+
+bool starts_category(const Forum& forum, int32_t i);
+int32_t category_run_start(const Forum& forum, int32_t i);
+int32_t category_run_end(const Forum& forum, int32_t i); // one past the run's last thread
+int32_t section_group_start(const Forum& forum, int32_t i);
+int32_t section_group_end(const Forum& forum, int32_t i); // one past the group's last thread
+
+// How a draw brings the window from the shown placement to the new one:
+// scroll_lines > 0 scrolls up, < 0 down; flags[row] marks the rows to draw.
+void plan_redraw(int32_t shift, int window_rows, std::vector<uint8_t>& flags,
+                 int32_t& scroll_lines);
+
+// One command turn: the placement it was given and what it may change.
+struct MarkingTurn {
+    Forum& forum;
+    Settings& settings;
+    int32_t top_thread;
+    int32_t top_row;
+    int32_t& cursor;
+    int32_t& cursor_row;
+    int window_rows;
+    bool from_mouse = false;
+    int click_row = -1; // list-window row and column of a click in the thread area
+    int click_col = -1;
+};
+// Carries out one key (a menu command already turned into its key), including
+// the final cursor check.
+int run_marking_key(MarkingTurn& turn, int key);
+// Where the screen queues keys for later turns (edge paging, mouse actions).
+using KeyQueueFunction = void (*)(int key);
+extern KeyQueueFunction marking_queue_key;

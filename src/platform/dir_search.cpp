@@ -24,8 +24,11 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
 std::vector<FoundFile> find_files(std::string_view dos_dir, std::string_view ext) {
     std::vector<FoundFile> found;
     if (!ext.empty() && ext[0] == '.') ext.remove_prefix(1);
-    std::string dir = dos_dir.empty() ? std::string(".") : resolve_path(dos_dir);
-    if (dir.empty()) return found; // a drive that cannot be mapped
+    std::string dir = resolve_path(dos_dir);
+    if (dir.empty()) {
+        if (!last_path_error().empty()) return found; // a drive that cannot be mapped
+        dir.push_back('.');
+    }
     DIR* d = ::opendir(dir.c_str());
     if (!d) return found;
     int dir_fd = ::dirfd(d);

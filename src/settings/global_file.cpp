@@ -1,7 +1,147 @@
 /*
- * Placeholder for the global settings file until its reader and writer land.
+ * The global file: the global preference keywords, then the non-preference
+ * and ("~") suppression keywords, each section ended by an empty line, then
+ * "KEY=value" settings lines. Read once at start-up, written once at the
+ * normal end of the run through a temporary beside it.
  */
+#include <cstring>
+
+#include "forum/forum.h"
+#include "marking/marking.h"
+#include "settings/number_scan.h"
 #include "settings/settings.h"
 
-void read_global_file(ForumTable&, Settings&) {}
-int write_global_file(const ForumTable&, const Settings&) { return 1; }
+namespace {
+
+// Text lines are read in 150-byte buffers, so longer lines come in pieces.
+constexpr int LINE_BUFFER = 150;
+
+struct LineReader {
+    std::FILE* file;
+    bool open_line = false; // the last piece had no line end
+};
+
+struct Piece {
+    char text[LINE_BUFFER];
+    bool continuation; // a later piece of an over-long line
+};
+
+// The next piece without its line end. A line of exactly 149 characters
+// leaves just its line end for the next read; that is not an empty line.
+bool next_piece(LineReader& reader, Piece& piece) {
+    for (;;) {
+        if (!read_line(piece.text, LINE_BUFFER, reader.file)) return false;
+        size_t n = std::strlen(piece.text);
+        bool has_end = n > 0 && piece.text[n - 1] == '\n';
+        if (has_end) piece.text[--n] = 0;
+        piece.continuation = reader.open_line;
+        reader.open_line = !has_end;
+        if (!(piece.continuation && n == 0)) return true;
+    }
+}
+
+bool ends_section(const Piece& piece) {
+    if (piece.continuation) return false;
+    return piece.text[strspn(piece.text, " ")] == 0;
+}
+
+void read_preferences(LineReader& reader, ForumTable& table) {
+    Piece piece;
+    while (next_piece(reader, piece) && !ends_section(piece))
+        add_keyword(table.global_preference_keywords, piece.text);
+}
+
+// "~" marks a suppression keyword here and only here.
+void read_non_preferences(LineReader& reader, ForumTable& table) {
+    Piece piece;
+    while (next_piece(reader, piece) && !ends_section(piece)) {
+        if (piece.text[0] == '~')
+            add_keyword(table.global_suppression_keywords, piece.text + 1);
+        else
+            add_keyword(table.global_non_preference_keywords, piece.text);
+    }
+}
+
+// The colours in the order of the HEXCOLORS and COLORS lines.
+constexpr int Settings::*COLOR_FIELDS[12] = {
+    &Settings::estimates_normal, &Settings::estimates_bright, &Settings::estimates_reverse,
+    &Settings::threads_normal,   &Settings::threads_bright,   &Settings::threads_reverse,
+    &Settings::popup_normal,     &Settings::popup_bright,     &Settings::popup_reverse,
+    &Settings::menu_normal,      &Settings::menu_bright,      &Settings::menu_reverse,
+};
+
+// Fewer than twelve values leave the rest as they were.
+void apply_colors(const char* value, int base, Settings& s) {
+    if (s.mono || s.mono_plain) return;
+    long values[12];
+    int n = scan_numbers(value, base, 12, values);
+    for (int i = 0; i < n; ++i)
+        s.*COLOR_FIELDS[i] = static_cast<int>(values[i] & 0xFFFF);
+}
+
+void apply_aging(const char* value, Settings& s) {
+    if (s.aging_from_command_line) return;
+    long values[2];
+    int n = scan_numbers(value, 10, 2, values);
+    if (n >= 1) s.aging_count = clamp_short(values[0]);
+    if (n >= 2) s.aging_days = clamp_short(values[1]);
+}
+
+// The modem speed divides the time estimates: a speed below 1 is refused
+// and the speed stays as it was.
+void apply_modem_speed(const char* value, Settings& s) {
+    int speed = scan_decimal(value);
+    if (speed >= 1) s.modem_speed = speed;
+}
+
+struct SettingKey {
+    const char* key;
+    void (*apply)(const char* value, Settings& s);
+};
+
+// Matched at the start of the line, with case; the first match applies.
+const SettingKey SETTING_KEYS[] = {
+    {"AGING=", apply_aging},
+    {"MODEMSPEED=", apply_modem_speed},
+    {"DATEFORM=",
+     [](const char* v, Settings& s) {
+         s.date_format = scan_decimal(v);
+         set_date_format(s.date_format);
+     }},
+    {"DISPFORM=",
+     [](const char* v, Settings& s) {
+         s.display_format = scan_decimal(v);
+         set_display_format(s.display_format);
+     }},
+    {"CLICKS=", [](const char* v, Settings& s) { s.single_click = scan_decimal(v) == 1; }},
+    {"FULLPAGE=", [](const char* v, Settings& s) { s.full_page = scan_decimal(v) == 1; }},
+    {"EDGEPAGE=", [](const char* v, Settings& s) { s.edge_page = scan_decimal(v) == 1; }},
+    {"HEXCOLORS=", [](const char* v, Settings& s) { apply_colors(v, 16, s); }},
+    {"STABLEZONE=", [](const char* v, Settings& s) { s.stable_zone = scan_decimal(v); }},
+    {"COLORS=", [](const char* v, Settings& s) { apply_colors(v, 10, s); }},
+};
+
+void apply_setting_line(const char* line, Settings& settings) {
+    for (const SettingKey& key : SETTING_KEYS) {
+        size_t n = std::strlen(key.key);
+        if (std::strncmp(line, key.key, n) == 0) {
+            key.apply(line + n, settings);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void read_global_file(ForumTable& table, Settings& settings) {
+    if (settings.global_file.empty()) return;
+    std::FILE* f = dos_fopen(settings.global_file, "rb");
+    if (!f) return;
+    LineReader reader{f};
+    read_preferences(reader, table);
+    read_non_preferences(reader, table);
+    Piece piece;
+    while (next_piece(reader, piece))
+        apply_setting_line(piece.text, settings);
+    std::fclose(f);
+}

@@ -4,8 +4,10 @@
  * keeps the stored settings and the global keyword lists between runs.
  *
  * Files:
- *   settings.cpp     the record's defaults
- *   global_file.cpp  read_global_file / write_global_file
+ *   settings.cpp           the record's defaults
+ *   global_file.cpp        read_global_file
+ *   global_file_write.cpp  write_global_file
+ *   number_scan.cpp        the numbers of the settings lines
  */
 #pragma once
 
@@ -75,3 +77,7 @@ void read_global_file(ForumTable& table, Settings& settings);
 // Writes the global file through a temporary beside it; on any failure the old
 // file stays as it was. Returns 1 when written, 0 otherwise.
 int write_global_file(const ForumTable& table, const Settings& settings);
+
+// The temporary beside the global file: its name with the last character
+// replaced by "$" ("VEXLAN.VXH" gives "VEXLAN.VX$").
+std::string global_temp_name(const std::string& global_file);

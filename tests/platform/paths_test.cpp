@@ -66,6 +66,7 @@ TEST_F(DriveEnv, UnmappableDriveNamesPathAndVariable) {
     EXPECT_FALSE(dos_exists("C:\\X"));
     EXPECT_EQ(dos_remove("C:\\X"), -1);
     EXPECT_TRUE(find_files("C:\\TAPCIS\\", "qsn").empty());
+    EXPECT_NE(last_path_error(), "");
     EXPECT_EQ(resolve_path("local.txt"), "local.txt");
     EXPECT_EQ(last_path_error(), "");
 }

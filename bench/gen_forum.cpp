@@ -1,0 +1,302 @@
+/*
+ * Synthetic forum sets for the benchmarks: a thread list (*.QSN) of N
+ * threads with titles made from word lists in sections 0 to 19 (a few
+ * titles listed twice, some in another letter case), a message file (*.MSG)
+ * of a target size whose last session is set off by 0xFF markers, and a
+ * keyword list of plain words and wildcard patterns. Seeded, so the same
+ * options give the same files.
+ *
+ * gen_forum --out DIR [--name NAME] [--threads N] [--msg-mb MB]
+ *           [--keywords K] [--seed S]
+ */
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+struct Rng {
+    uint64_t state;
+    uint64_t next() {
+        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    uint32_t below(uint32_t n) { return static_cast<uint32_t>(next() % n); }
+};
+
+const char* const WORDS[] = {
+    "printer", "modem",       "disk",      "drive",     "memory",   "video",     "driver",
+    "setup",   "help",        "error",     "upgrade",   "board",    "card",      "monitor",
+    "mouse",   "keyboard",    "laptop",    "network",   "server",   "backup",    "tape",
+    "cache",   "bios",        "jumper",    "port",      "serial",   "parallel",  "cable",
+    "fax",     "scanner",     "sound",     "speaker",   "joystick", "game",      "chess",
+    "flight",  "simulator",   "editor",    "compiler",  "linker",   "library",   "pascal",
+    "basic",   "assembly",    "macro",     "debugger",  "tsr",      "interrupt", "timer",
+    "clock",   "battery",     "power",     "supply",    "fan",      "noise",     "heat",
+    "crash",   "lockup",      "virus",     "scan",      "format",   "partition", "sector",
+    "cluster", "file",        "directory", "path",      "batch",    "config",    "autoexec",
+    "shell",   "menu",        "window",    "graphics",  "font",     "laser",     "toner",
+    "ribbon",  "paper",       "label",     "envelope",  "database", "index",     "report",
+    "query",   "spreadsheet", "chart",     "macro",     "word",     "letter",    "mail",
+    "merge",   "address",     "phone",     "line",      "baud",     "parity",    "protocol",
+    "xmodem",  "zmodem",      "kermit",    "terminal",  "script",   "logon",     "password",
+    "access",  "forum",       "library",   "upload",    "download", "message",   "thread",
+    "section", "sysop",       "member",    "new",       "old",      "best",      "cheap",
+    "fast",    "slow",        "big",       "small",     "problem",  "question",  "answer",
+    "tip",     "trick",       "hint",      "review",    "price",    "sale",      "wanted",
+    "swap",    "trade",       "offer",     "deal",      "vendor",   "support",   "warranty",
+    "repair",  "manual",      "book",      "telescope", "mirror",   "lens",      "eyepiece",
+    "comet",   "planet",      "moon",      "star",      "orbit",    "garden",    "tomato",
+    "rose",    "lawn",        "seed",      "compost",   "pest",     "beetle",    "frost",
+    "spring",  "summer",      "winter",    "autumn",    "travel",   "flight",    "hotel",
+    "train",   "recipe",      "wine",      "cheese",    "guitar",   "piano",     "music",
+    "midi",    "record",      "camera",    "film",      "photo",    "print",     "frame"};
+constexpr int WORD_COUNT = sizeof WORDS / sizeof WORDS[0];
+
+const char* const SECTIONS[20] = {
+    "General Help",  "Hardware",         "Disk Drives",   "Video & Monitors", "Printers",
+    "Modems & Comm", "Laptops",          "Networking",    "Programming",      "Utilities",
+    "Games",         "Graphics",         "Music & Sound", "Buy/Sell/Trade",   "Vendor Support",
+    "New Members",   "Library Requests", "Off Topic",     "Sysop Notes",      "Beta Testing"};
+
+const char* const NAMES[] = {"Ann Baker", "Carl Dorsey", "Ellen Fisk", "Greg Hall",  "Ida Jones",
+                             "Ken Lowe",  "Mary North",  "Olga Price", "Paul Quinn", "Rita Stone"};
+const char* const MONTHS = "JanFebMarAprMayJunJulAugSepOctNovDec";
+
+struct Options {
+    std::string out = ".";
+    std::string name = "BENCH";
+    long threads = 1000000;
+    long msg_mb = 0;
+    long keywords = 0;
+    uint64_t seed = 1991;
+};
+
+struct ThreadEntry {
+    int section;
+    long number;
+    std::string title;
+};
+
+// Buffered output that stops the program on a write error.
+struct Out {
+    std::FILE* f;
+    std::string buf;
+    long long written = 0;
+    explicit Out(const std::string& path) : f(std::fopen(path.c_str(), "wb")) {
+        if (!f) {
+            std::perror(path.c_str());
+            std::exit(1);
+        }
+    }
+    void flush() {
+        if (!buf.empty() && std::fwrite(buf.data(), 1, buf.size(), f) != buf.size()) {
+            std::perror("write");
+            std::exit(1);
+        }
+        written += static_cast<long long>(buf.size());
+        buf.clear();
+    }
+    void line(const std::string& s) {
+        buf += s;
+        buf += "\r\n";
+        if (buf.size() > (1u << 20)) flush();
+    }
+    long long size() const { return written + static_cast<long long>(buf.size()); }
+    ~Out() {
+        flush();
+        if (std::fclose(f) != 0) {
+            std::perror("close");
+            std::exit(1);
+        }
+    }
+};
+
+// Three or four words, now and then a model number, within the 24-character
+// title column; varied enough that titles seldom repeat by chance.
+std::string make_title(Rng& rng) {
+    std::string title;
+    int words = 3 + static_cast<int>(rng.below(2));
+    for (int w = 0, tries = 0; w < words && tries < 8; ++tries) {
+        std::string word = WORDS[rng.below(WORD_COUNT)];
+        if (rng.below(8) == 0)
+            word = std::to_string(80086 + 100 * rng.below(5));
+        else if (rng.below(6) == 0)
+            word = "v" + std::to_string(1 + rng.below(9)) + "." + std::to_string(rng.below(10));
+        if (title.empty() && word[0] >= 'a' && word[0] <= 'z')
+            word[0] = static_cast<char>(word[0] - 32);
+        if (title.size() + word.size() + (title.empty() ? 0 : 1) > 24) continue;
+        if (!title.empty()) title += ' ';
+        title += word;
+        ++w;
+    }
+    if (rng.below(6) == 0 && title.size() < 24) title += '?';
+    return title;
+}
+
+std::vector<ThreadEntry> write_thread_list(const Options& o, Rng& rng) {
+    std::vector<ThreadEntry> threads;
+    threads.reserve(static_cast<size_t>(o.threads));
+    Out out(o.out + "/" + o.name + ".QSN");
+    long number = 100000;
+    char line[160];
+    for (long i = 0; i < o.threads; ++i) {
+        number += 1 + rng.below(3);
+        ThreadEntry t{static_cast<int>(rng.below(20)), number, {}};
+        if (i > 0 && rng.below(100) < 3) { // a title listed again in its section
+            const ThreadEntry& earlier = threads[i - 1 - rng.below(std::min<long>(i, 1000))];
+            t.section = earlier.section;
+            t.title = earlier.title;
+            if (rng.below(3) == 0)
+                for (char& c : t.title)
+                    c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        } else {
+            t.title = make_title(rng);
+        }
+        const char* form = rng.below(50) == 0 ? "%ld (*): %-24s S %d / %s" : "%ld: %-24s S %d / %s";
+        std::snprintf(line, sizeof line, form, t.number, t.title.c_str(), t.section,
+                      SECTIONS[t.section]);
+        out.line(line);
+        std::snprintf(line, sizeof line, "%4u", rng.below(4) == 0 ? rng.below(40) : rng.below(6));
+        out.line(line);
+        threads.push_back(std::move(t));
+    }
+    std::printf("%s.QSN: %ld threads, %lld bytes\n", o.name.c_str(), o.threads, out.size());
+    return threads;
+}
+
+void write_message(Out& out, Rng& rng, const ThreadEntry& t, long number, long serial) {
+    char line[200];
+    std::snprintf(line, sizeof line, "#: %ld S%d/%s", number, t.section, SECTIONS[t.section]);
+    out.line(line);
+    long day = serial / 4000; // messages spread over the year, in order
+    int month = static_cast<int>(day / 28 % 12);
+    std::snprintf(line, sizeof line, "    %02d-%.3s-%02d %02d:%02d:%02d",
+                  static_cast<int>(day % 28 + 1), MONTHS + 3 * month, 91, rng.below(24),
+                  rng.below(60), 2 * rng.below(30));
+    out.line(line);
+    if (rng.below(10) < 6)
+        std::snprintf(line, sizeof line, "Sb: #%ld-%s", number - 1 - rng.below(50),
+                      t.title.c_str());
+    else
+        std::snprintf(line, sizeof line, "Sb: %s", t.title.c_str());
+    out.line(line);
+    std::snprintf(line, sizeof line, "Fm: %s %u,%u", NAMES[rng.below(10)], 70000 + rng.below(6000),
+                  rng.below(1000));
+    out.line(line);
+    out.line(rng.below(3) ? "To: All" : "To: Bench User 70001,234");
+    out.line("");
+    long body = 150 + rng.below(850);
+    std::string text;
+    while (body > 0) {
+        text.clear();
+        while (text.size() < 60) {
+            text += WORDS[rng.below(WORD_COUNT)];
+            text += ' ';
+        }
+        text.pop_back();
+        body -= static_cast<long>(text.size()) + 2;
+        out.line(text);
+    }
+    out.line("");
+}
+
+void write_messages(const Options& o, Rng& rng, const std::vector<ThreadEntry>& threads) {
+    Out out(o.out + "/" + o.name + ".MSG");
+    const long long target = o.msg_mb * 1000000LL;
+    // The last session: the final 100 kB or a tenth of the file, after a marker.
+    const long long last_session = std::min(100000LL, target / 10);
+    bool marked = false;
+    long count = 0, number = 500000;
+    size_t hot = std::min<size_t>(threads.size(), 5000); // busy threads take half the messages
+    while (out.size() < target) {
+        if (!marked && out.size() >= target - last_session) {
+            out.buf += '\xFF';
+            out.line("");
+            marked = true;
+        }
+        size_t pick = rng.below(2) ? rng.below(static_cast<uint32_t>(hot))
+                                   : rng.below(static_cast<uint32_t>(threads.size()));
+        number += 1 + rng.below(4);
+        write_message(out, rng, threads[pick], number, count++);
+    }
+    out.buf += '\xFF';
+    out.line("");
+    std::printf("%s.MSG: %ld messages, %lld bytes\n", o.name.c_str(), count, out.size());
+}
+
+void write_keywords(const Options& o, Rng& rng) {
+    Out out(o.out + "/KEYWORDS.TXT");
+    for (long i = 0; i < o.keywords; ++i) {
+        std::string a = WORDS[rng.below(WORD_COUNT)], b = WORDS[rng.below(WORD_COUNT)];
+        switch (rng.below(10)) {
+        case 0:
+            out.line("|" + a + "|");
+            break;
+        case 1:
+            out.line("^" + a);
+            break;
+        case 2:
+            out.line(a + "$");
+            break;
+        case 3:
+            out.line(a.substr(0, a.size() / 2) + "?" + a.substr(a.size() / 2 + 1));
+            break;
+        case 4:
+            out.line(a + "*" + b);
+            break;
+        case 5:
+            out.line(std::to_string(1 + rng.below(9)) + "0#86");
+            break;
+        case 6:
+            out.line(a + " " + b);
+            break;
+        default:
+            out.line(a);
+            break;
+        }
+    }
+    std::printf("KEYWORDS.TXT: %ld keywords\n", o.keywords);
+}
+
+bool parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (i + 1 >= argc) return false;
+        std::string v = argv[++i];
+        if (a == "--out")
+            o.out = v;
+        else if (a == "--name")
+            o.name = v;
+        else if (a == "--threads")
+            o.threads = std::atol(v.c_str());
+        else if (a == "--msg-mb")
+            o.msg_mb = std::atol(v.c_str());
+        else if (a == "--keywords")
+            o.keywords = std::atol(v.c_str());
+        else if (a == "--seed")
+            o.seed = std::strtoull(v.c_str(), nullptr, 10);
+        else
+            return false;
+    }
+    return o.threads > 0 && o.msg_mb >= 0 && o.keywords >= 0 && o.name.size() <= 8;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parse(argc, argv, o)) {
+        std::fprintf(stderr, "usage: gen_forum --out DIR [--name NAME] [--threads N] "
+                             "[--msg-mb MB] [--keywords K] [--seed S]\n");
+        return 2;
+    }
+    Rng rng{o.seed};
+    std::vector<ThreadEntry> threads = write_thread_list(o, rng);
+    if (o.msg_mb > 0) write_messages(o, rng, threads);
+    if (o.keywords > 0) write_keywords(o, rng);
+    return 0;
+}

@@ -1,0 +1,125 @@
+/*
+ * The walk over the forums: each forum is read, categorized, marked by the
+ * user and written, and the marking screen's answer picks the next one. At
+ * the end of the run the global file is written, the screen restored and
+ * the run's summary printed.
+ */
+#include <algorithm>
+
+#include "driver/driver.h"
+#include "marking/marking.h"
+#include "prefs/prefs.h"
+#include "screen/kit.h"
+
+namespace {
+
+bool ask_left_exit() {
+    help_push(HELP_LEFT_EXIT);
+    int answer = popup_buttons(-1, -1, {"There are no previous forums.", "Do you wish to exit?"},
+                               {" Yes ", "  No "}, 2, "Left Exit Options");
+    help_pop();
+    return answer == 1;
+}
+
+// Reads, shows and writes one forum. Gives the next step, or MARK_EXIT when
+// a write error ends the run.
+int visit_forum(Forum& forum, Settings& settings) {
+    status_open(forum.name);
+    reset_forum_estimates(forum, settings);
+    settings.history_mode = HISTORY_NONE;
+    int step = MARK_DONE;
+    bool write = false;
+    int stop_code = 0;
+    // The budget only sets how often progress is shown: a forum of any size
+    // is read whole, the reader keeping its place between calls.
+    int result;
+    do {
+        result = read_forum(forum, 1000000, settings, stop_code);
+    } while (result == READ_NOT_DONE);
+    if (result == READ_DONE) {
+        categorize_forum(forum, true, settings);
+        status_hide();
+        step = run_marking_screen(forum, settings);
+        status_show();
+        if (step == MARK_ABANDON)
+            step = MARK_DONE;
+        else
+            write = true;
+    } else if (result == READ_EMPTY) {
+        write = true; // a killed forum loses its thread list and mark file
+    } else if (result == READ_WRITE_ERROR) {
+        step = MARK_EXIT;
+    }
+    if (write) {
+        order_threads_for_writing(forum);
+        if (!update_forum_files(forum, settings)) step = MARK_EXIT;
+    }
+    free_forum_contents(forum);
+    status_close();
+    return step;
+}
+
+bool usable(const ForumTable& table, int position) {
+    return position >= 0 && position < static_cast<int>(table.forums.size()) &&
+           table.forums[position] != nullptr;
+}
+
+} // namespace
+
+int next_forum_position(const ForumTable& table, int position, int step, bool (*ask_exit)()) {
+    if (step >= MARK_EXIT) {
+        position = step - MARK_GOTO_BASE;
+        return usable(table, position) ? position : -1;
+    }
+    if (step == 0) step = 1;
+    for (;;) {
+        position += step;
+        if (position < 0) {
+            if (ask_exit()) return -1;
+            position = -1;
+            step = 1;
+        } else if (position >= FORUM_TABLE_SIZE || !usable(table, position)) {
+            return -1;
+        } else if (!table.forums[position]->killed) {
+            return position;
+        }
+    }
+}
+
+void run_forum_loop(ForumTable& table, Settings& settings) {
+    int position = -1;
+    int step = MARK_DONE;
+    for (;;) {
+        position = next_forum_position(table, position, step, ask_left_exit);
+        if (position < 0) return;
+        step = visit_forum(*table.forums[position], settings);
+        if (step == MARK_EXIT) return;
+    }
+}
+
+void order_threads_for_writing(Forum& forum) {
+    for (Thread& thread : forum.threads)
+        thread.category = CATEGORY_NONE;
+    std::stable_sort(forum.threads.begin(), forum.threads.end(),
+                     [](const Thread& a, const Thread& b) { return compare_threads(a, b) < 0; });
+}
+
+// The figures are the estimates panel's own line, so the two always agree
+// (64-bit time, never a division by a rate below 1).
+std::string summary_text(int32_t messages, int64_t bytes, int modem_speed) {
+    return "\n\n\nSummary Statistics -->  " + format_figures(messages, bytes, modem_speed) +
+           "\n\n\n";
+}
+
+void print_summary(const Settings& settings) {
+    std::fputs(summary_text(all_forums_messages, all_forums_bytes, settings.modem_speed).c_str(),
+               stdout);
+    std::fflush(stdout);
+}
+
+int end_of_run(const ForumTable& table, const Settings& settings, int count) {
+    write_global_file(table, settings);
+    screen_end();
+    print_summary(settings);
+    return count;
+}

@@ -1,0 +1,189 @@
+/*
+ * The screen around the forum loop: colours and palette, the start of the
+ * terminal, the four windows of the layout (menu bar, estimates, thread
+ * list, status line) with their mouse zones, the status line, the rebuild
+ * after a terminal resize, and the restore at the end.
+ */
+#include <cstdlib>
+
+#include "driver/driver.h"
+#include "marking/marking.h"
+#include "screen/kit.h"
+
+int menu_bar_window = 0;
+int estimates_window = 0;
+int list_window = 0;
+int status_line_window = 0;
+
+const Settings* screen_settings = nullptr; // the run's settings, for redraws
+
+namespace {
+
+bool screen_started = false;
+int saved_normal = 0x07, saved_reverse = 0x70, saved_bright = 0x0F, saved_border = 0x07;
+std::vector<int> layout_zones;
+
+int make_window(int top, int left, int bottom, int right, int normal, int bright, int reverse) {
+    int id = win_create(top, left, bottom, right);
+    if (id) {
+        win_select(id);
+        win_set_colors(normal, reverse, bright, normal);
+    }
+    return id;
+}
+
+void create_layout(const Settings& s) {
+    int rows = rows_last(), cols = cols_last();
+    menu_bar_window = make_window(0, 0, 1, cols, s.menu_normal, s.menu_bright, s.menu_reverse);
+    estimates_window =
+        make_window(1, 0, 2, cols, s.estimates_normal, s.estimates_bright, s.estimates_reverse);
+    list_window =
+        make_window(3, 0, rows - 1, cols, s.threads_normal, s.threads_bright, s.threads_reverse);
+    status_line_window = make_window(rows, 0, rows, cols, s.estimates_normal, s.estimates_bright,
+                                     s.estimates_reverse);
+}
+
+// Clicks: the estimates panel pages up, the status line pages down; in the
+// thread list the two edge columns on each side step between categories
+// and the middle asks the marking screen to look at the click.
+void add_layout_zones() {
+    for (int zone : layout_zones)
+        mouse_zone_remove(zone);
+    layout_zones.clear();
+    auto add = [](int window, int top, int left, int bottom, int right, int key) {
+        if (!window) return;
+        win_select(window);
+        layout_zones.push_back(mouse_zone_add(top, left, bottom, right, key));
+    };
+    int list_rows = rows_last() - 3, width = cols_last() + 1;
+    add(estimates_window, 0, 0, 1, width - 1, VK_PGUP);
+    add(list_window, 0, 0, list_rows - 1, 1, VK_LEFT);
+    add(list_window, 0, width - 2, list_rows - 1, width - 1, VK_RIGHT);
+    add(list_window, 0, 2, list_rows - 1, width - 3, VK_MOUSE);
+    add(status_line_window, 0, 0, 0, width - 1, VK_PGDN);
+}
+
+void destroy_layout() {
+    for (int* id : {&status_line_window, &list_window, &estimates_window, &menu_bar_window}) {
+        if (*id) win_destroy(*id);
+        *id = 0;
+    }
+}
+
+// The titles belong to the marking screen, which also draws them each time
+// it opens; their mouse zones come with its menu bar record.
+void draw_menu_bar_area(const Settings& settings) {
+    if (!menu_bar_window) return;
+    win_select(menu_bar_window);
+    redraw_menu_bar(settings);
+}
+
+// Called by the kit when the terminal has changed size. The windows keep
+// their ids and their place in the stack, so a status window or pop-up over
+// the layout stays on top; their click zones follow the new widths.
+void rebuild_layout() {
+    if (!screen_settings) return;
+    const int rows = rows_last(), cols = cols_last();
+    win_push();
+    win_move(menu_bar_window, 0, 0, 1, cols);
+    win_move(estimates_window, 1, 0, 2, cols);
+    win_move(list_window, 3, 0, rows - 1, cols);
+    win_move(status_line_window, rows, 0, rows, cols);
+    draw_menu_bar_area(*screen_settings);
+    add_layout_zones();
+    win_pop();
+    draw_status_line(*screen_settings);
+    set_full_redraw_needed();
+}
+
+} // namespace
+
+void set_color_defaults(Settings& s) {
+    s.menu_normal = 0x71, s.menu_bright = 0x7F, s.menu_reverse = 0x17;
+    s.estimates_normal = 0x20, s.estimates_bright = 0x2F, s.estimates_reverse = 0x02;
+    s.threads_normal = 0x17, s.threads_bright = 0x1F, s.threads_reverse = 0x71;
+    s.popup_normal = 0x71, s.popup_bright = 0x7F, s.popup_reverse = 0x17;
+}
+
+void set_mono_palette(Settings& s) {
+    s.menu_normal = 0x70, s.menu_bright = 0x7F, s.menu_reverse = 0x07;
+    s.estimates_normal = 0x07, s.estimates_bright = 0x0F, s.estimates_reverse = 0x70;
+    s.threads_normal = 0x07, s.threads_bright = 0x0F, s.threads_reverse = 0x70;
+    s.popup_normal = 0x07, s.popup_bright = 0x0F, s.popup_reverse = 0x70;
+}
+
+// NO_COLOR asks for the monochrome palette as a display without colour does.
+void choose_palette(Settings& s, bool has_color) {
+    const char* no_color = std::getenv("NO_COLOR");
+    bool mono_wanted = !has_color || s.mono || s.mono_plain || (no_color && *no_color);
+    if (mono_wanted) set_mono_palette(s);
+    if (s.mono_plain) {
+        s.menu_bright = 0x07, s.estimates_bright = 0x07, s.threads_bright = 0x07;
+        s.popup_bright = 0x70;
+    }
+}
+
+void screen_start(Settings& settings) {
+    if (!video_init()) {
+        std::fputs("Vexlan: this terminal cannot be used for a full-screen program.\n", stderr);
+        std::exit(1);
+    }
+    screen_started = true;
+    choose_palette(settings, video_has_color());
+    critical_error_handler();
+    cursor_hide();
+    win_get_colors(&saved_normal, &saved_reverse, &saved_bright, &saved_border);
+    win_default_style(STYLE_CLEAR);
+    win_clear();
+    // Problem reports before the layout exists use the run's pop-up colours.
+    popup_set_colors(settings.popup_normal, settings.popup_reverse, settings.popup_bright,
+                     settings.popup_normal);
+}
+
+void screen_build(Settings& settings) {
+    screen_settings = &settings;
+    create_layout(settings);
+    popup_set_colors(settings.popup_normal, settings.popup_reverse, settings.popup_bright,
+                     settings.popup_normal);
+    if (settings.mouse_enabled) mouse_init();
+    draw_menu_bar_area(settings);
+    add_layout_zones();
+    draw_status_line(settings);
+    kit_set_resize_handler(rebuild_layout);
+}
+
+void draw_status_line(const Settings& s) {
+    if (!status_line_window) return;
+    win_push();
+    win_select(status_line_window);
+    win_set_colors(s.estimates_normal, s.estimates_reverse, s.estimates_bright, s.estimates_normal);
+    win_clear();
+    const int attr = s.estimates_reverse;
+    const std::string help = "F1 = Help";
+    win_print(0, 1, attr, "Vexlan");
+    win_print(0, 43, attr, VEXLAN_VERSION_TEXT);
+    win_print(0, cols_last() - static_cast<int>(help.size()), attr, help);
+    win_pop();
+    screen_update();
+}
+
+// Safe to call on every way out, more than once, and before the layout
+// exists: every end of the program leaves the terminal as it found it.
+void screen_end() {
+    if (!screen_started) return;
+    screen_started = false;
+    kit_set_resize_handler(nullptr);
+    mouse_off();
+    status_close();
+    for (int zone : layout_zones)
+        mouse_zone_remove(zone);
+    layout_zones.clear();
+    destroy_layout();
+    win_select(0); // the full screen
+    win_set_colors(saved_normal, saved_reverse, saved_bright, saved_normal);
+    rect_clear(0, 0, rows_last(), cols_last());
+    cursor_show();
+    win_cursor_move(0, 0);
+    screen_update();
+    video_end();
+}

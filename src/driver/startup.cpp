@@ -1,0 +1,173 @@
+/*
+ * The program entry: memory test, environment, command line, screen,
+ * location checks, the parameter file and the global file, then the forum
+ * list and the walk over it.
+ */
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/driver.h"
+#include "screen/kit.h"
+
+namespace {
+
+// The DOS program refused to start without this much free memory; the test
+// is kept so that a starved system gets the manual's problem number.
+bool memory_test() {
+    void* block = std::malloc(32000);
+    if (!block) {
+        std::printf("Problem Encountered, Insufficient Memory\n");
+        std::printf("Look up Error #4 in the\n");
+        std::printf("Manual's Appendix titled 'Problem Solving'\n");
+        return false;
+    }
+    std::free(block);
+    return true;
+}
+
+void read_environment(Settings& settings) {
+    if (const char* tappath = std::getenv("TAPPATH"))
+        set_directory_value(tappath, settings.tapcis_dir, true);
+    if (const char* vxhpath = std::getenv("VXHPATH"))
+        set_directory_value(vxhpath, settings.history_dir, true);
+    if (const char* vxlglob = std::getenv("VXLGLOB")) settings.global_file = vxlglob;
+}
+
+void install_help_keys() {
+    for (int key : {VK_F1, VK_F3, VK_ALT_F1, VK_ALT_F3})
+        hotkey_set(key, help_hotkey);
+}
+
+// A global file named by the user must open: a misspelt name would
+// otherwise make the run's settings vanish silently.
+bool global_file_usable(const Settings& settings) {
+    if (settings.global_file.empty()) return true;
+    std::FILE* file = dos_fopen(settings.global_file, "r");
+    if (!file) {
+        const std::string why = last_path_error();
+        problem_report(6, "VXLGLOB file:", settings.global_file.c_str(), "can't be opened.",
+                       why.empty() ? nullptr : why.c_str());
+        return false;
+    }
+    std::fclose(file);
+    return true;
+}
+
+// A test file shows that the history directory takes new files. An
+// existing file of the test name is never overwritten or removed.
+bool history_dir_usable(const Settings& settings) {
+    if (settings.history_dir.empty()) return true;
+    const std::string test_name = settings.history_dir + "xyzxyzyy.zzx";
+    std::FILE* file = dos_fopen(test_name, "wx");
+    if (file) {
+        std::fclose(file);
+        dos_remove(test_name);
+        return true;
+    }
+    if (errno == EEXIST && last_path_error().empty()) return true;
+    const std::string why = last_path_error();
+    problem_report(5, "VXHPATH directory:", settings.history_dir.c_str(), "appears to be invalid.",
+                   why.empty() ? nullptr : why.c_str());
+    return false;
+}
+
+void show_welcome() {
+    status_open("");
+    status_line("Welcome to Vexlan:");
+    status_line(" ");
+    status_line("Getting forums with QSN files");
+}
+
+} // namespace
+
+void set_params_defaults(Settings& settings) {
+    if (settings.tapcis_dir.empty()) settings.tapcis_dir = ".\\";
+    if (settings.params_ext.empty()) settings.params_ext = "CIS";
+}
+
+// The history and the global file follow the forum directory unless the
+// user placed them.
+void set_location_defaults(Settings& settings) {
+    if (settings.history_dir.empty()) settings.history_dir = settings.forum_dir;
+    if (settings.global_file.empty()) settings.global_file = settings.history_dir + "VEXLAN.VXH";
+}
+
+int handle_linux_options(int argc, char** argv, int& exit_code) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("Vexlan %s\n", VEXLAN_VERSION_TEXT);
+            exit_code = 0;
+            return 1;
+        }
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::printf(
+                "Usage: vexlan [word ...]\n"
+                "Marks the threads to download from the forums' thread lists (*.QSN).\n\n"
+                "Words (letters in any case, several may be written together):\n"
+                "  (EXT)          read PARAMS.EXT instead of PARAMS.CIS\n"
+                "  A=count,days   history ageing: dated lines kept, days kept\n"
+                "  C, mon=c       monochrome without bright colours; mon=m monochrome\n"
+                "  H=2            carry sections of threads seen before (H=1, H=0: do not)\n"
+                "  I=0            no mouse\n"
+                "  K              discard pending keys before each key\n"
+                "  M              do not scan the message files\n"
+                "  nowarn         no warnings while reading a forum\n"
+                "  par            only the forums named in the parameter file\n"
+                "  S              do not propose threads all addressed to you\n"
+                "  TAPPATH=dir    TAPCIS directory (also the TAPPATH variable)\n"
+                "  VXHPATH=dir    history directory (also the VXHPATH variable)\n"
+                "  VXLGLOB=file   global settings file (also the VXLGLOB variable)\n\n"
+                "Environment: VEXLAN_DRIVE_C=/some/dir makes the DOS drive C: that directory\n"
+                "(any letter); NO_COLOR asks for the monochrome palette.\n\n"
+                "Exit status: the number of forums found; 255 for invalid words or a\n"
+                "missing parameter file.\n"
+                "  --help         show this text\n"
+                "  --version      show the version\n");
+            exit_code = 0;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int vexlan_main(int argc, char** argv) {
+    int exit_code = 0;
+    if (handle_linux_options(argc, argv, exit_code)) return exit_code;
+    if (!memory_test()) return 0;
+
+    static Settings settings;
+    set_color_defaults(settings);
+    read_environment(settings);
+    if (!parse_command_line(argc, argv, settings)) return -1;
+
+    screen_start(settings);
+    install_help_keys();
+    ForumTable& table = the_forum_table();
+    table = ForumTable{};
+    if (!global_file_usable(settings) || !history_dir_usable(settings)) {
+        screen_end();
+        return 0;
+    }
+
+    set_params_defaults(settings);
+    const std::string params_name = params_file_name(settings);
+    std::FILE* params_file = dos_fopen(params_name, "r");
+    if (!params_file) {
+        const std::string why = last_path_error();
+        problem_report(1, "Unable to locate PARAMS file", "Looking for:", params_name.c_str(),
+                       why.empty() ? nullptr : why.c_str());
+        screen_end();
+        return -1;
+    }
+    read_forum_dir(params_file, settings);
+    set_location_defaults(settings);
+
+    read_global_file(table, settings);
+    screen_build(settings);
+    show_welcome();
+
+    int count = build_forum_list(table, settings, params_file);
+    if (count > 0) run_forum_loop(table, settings);
+    return end_of_run(table, settings, count);
+}

@@ -1,0 +1,76 @@
+/*
+ * What the history file, the mark file and update_forum_files share: the
+ * names of a forum's files, the write-error report, the user-interface calls
+ * they make (replaceable, so the files can be tested without a terminal) and
+ * the two halves of update_forum_files.
+ */
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "forum/forum.h"
+#include "settings/settings.h"
+
+// The second line of problem 3: the reading stages' work files end without
+// a period, the writers' with one.
+constexpr const char* VXH_READ_FAILED = "while attempting to write VXH file";
+constexpr const char* VXH_WRITE_FAILED = "while attempting to write VXH file.";
+constexpr const char* MRK_READ_FAILED = "while attempting to write MRK file";
+constexpr const char* MRK_WRITE_FAILED = "while attempting to write MRK file.";
+
+// The problem report and the button question, as the files call them.
+struct ForumFileUi {
+    int (*report)(int number, const char* line1, const char* line2, const char* line3,
+                  const char* line4, const char* line5);
+    int (*ask)(int row, int col, const std::vector<std::string>& lines,
+               const std::vector<std::string>& buttons, int default_button, std::string_view title);
+};
+ForumFileUi& forum_file_ui();
+void restore_forum_file_ui();
+
+// Problem 3 with `what` as its second line.
+void report_write_problem(const char* what);
+
+// A file of the forum: `dir` + name + `ext`.
+std::string forum_file_name(const std::string& dir, const Forum& forum, const char* ext);
+
+// Closes a stdio file when it goes out of scope (errors ignored: files that
+// were written are closed explicitly with close_checked).
+struct WorkFileCloser {
+    void operator()(std::FILE* f) const {
+        if (f) std::fclose(f);
+    }
+};
+using WorkFile = std::unique_ptr<std::FILE, WorkFileCloser>;
+// Closes the file; false when buffered data could not be written.
+bool close_checked(WorkFile& file);
+
+// Position of an open input file in percent of its length, 0 when none.
+int file_percent(std::FILE* f, long long length);
+
+// A line as read_line gave it, without its line feed.
+std::string_view without_line_end(const char* line);
+
+// The history's temporary file built by this run's reading stage, waiting
+// for the writer; a stale one left by an earlier run is not taken.
+void history_temp_built(const std::string& temp_name);
+bool history_temp_take(const std::string& temp_name);
+
+// The halves of update_forum_files, sharing the write-error flag. Each
+// first writes its temporary file in full (1, or 0 after a reported write
+// error, the temporary removed), then replaces the old file with it (1, or 0
+// after a reported failure). `written` tells whether there is a history
+// temporary to replace; `empty` whether the new mark file holds nothing.
+int write_history_temp(Forum& forum, Settings& settings, bool& write_error, bool& written);
+int replace_history(Forum& forum, Settings& settings);
+int write_mark_temp(Forum& forum, Settings& settings, bool& write_error, bool& empty);
+int replace_mark_file(Forum& forum, Settings& settings, bool empty);
+
+// A mark-file request: "REA THR NUM : %ld" with every blank standing for any
+// run of white space. False when the line is not one.
+bool parse_request(const char* line, int64_t& number);

@@ -1,0 +1,184 @@
+/*
+ * read_forum: all files of a forum read in bounded steps, so the status
+ * window's progress bar moves while a large forum is read. The stages run
+ * in order (thread list, duplicates, history, message file, mark file) and
+ * the reader keeps its place between calls; a call that runs out of steps
+ * answers READ_NOT_DONE and the next call goes on from there.
+ */
+#include <new>
+
+#include "driver/driver.h"
+#include "forum/history_stage.h"
+#include "forum/mark_stage.h"
+#include "forum/message_scan.h"
+#include "forum/reader_services.h"
+#include "forum/thread_list.h"
+
+ReaderServices& reader_services() {
+    static ReaderServices services = {problem_report, status_line, status_progress,
+                                      help_push,      help_pop,    help_hotkey};
+    return services;
+}
+
+namespace {
+enum Stage {
+    STAGE_LIST_OPEN,
+    STAGE_LIST,
+    STAGE_DUPLICATES,
+    STAGE_HISTORY,
+    STAGE_MESSAGES,
+    STAGE_MARKS
+};
+
+// Progress is shown after the first step and every tenth one after it.
+constexpr int64_t PROGRESS_EVERY = 10;
+
+struct ReaderState {
+    const Forum* forum = nullptr; // the forum being read; nullptr: none
+    Stage stage = STAGE_LIST_OPEN;
+    int64_t steps = 0;
+    ThreadListStage list;
+    DuplicateMerge merge;
+    std::unique_ptr<HistoryStage> history;
+    std::unique_ptr<MessageStage> messages;
+    std::unique_ptr<MarkStage> marks;
+};
+
+ReaderState& state() {
+    static ReaderState s;
+    return s;
+}
+
+// Closes whatever a stage still holds open (its end function removes its
+// own temporaries) and forgets the forum.
+void reset_state(ReaderState& s) {
+    if (s.history) history_stage_end(s.history);
+    if (s.messages) message_stage_end(s.messages);
+    if (s.marks) mark_stage_end(s.marks);
+    s.list = ThreadListStage{};
+    s.merge = DuplicateMerge{};
+    s.stage = STAGE_LIST_OPEN;
+    s.steps = 0;
+    s.forum = nullptr;
+}
+
+int current_percent(const ReaderState& s) {
+    switch (s.stage) {
+    case STAGE_LIST:
+        return thread_list_percent(s.list);
+    case STAGE_HISTORY:
+        return s.history ? history_stage_percent(*s.history) : 0;
+    case STAGE_MESSAGES:
+        return s.messages ? message_stage_percent(*s.messages) : 0;
+    case STAGE_MARKS:
+        return s.marks ? mark_stage_percent(*s.marks) : 0;
+    default:
+        return 0;
+    }
+}
+
+int no_memory(Forum& forum) {
+    free_forum_contents(forum);
+    reader_services().problem(4, "Insufficient memory to handle", forum.name.c_str(),
+                              "If you are currently executing Vexlan from",
+                              "a TAPCIS shell, try running from DOS instead.",
+                              "Vexlan will continue to the next forum (if any).");
+    return READ_NO_MEMORY;
+}
+
+// A thread list that the forum list found but that cannot be opened now:
+// the forum is passed over like one without memory, and nothing is written
+// (killing it would remove its mark file).
+int list_missing(Forum& forum) {
+    free_forum_contents(forum);
+    reader_services().problem(4, "Unable to open the QSN file of", forum.name.c_str(),
+                              "Vexlan will continue to the next forum (if any).", nullptr, nullptr);
+    return READ_NO_MEMORY;
+}
+
+int no_threads(Forum& forum) {
+    reader_services().problem(7, "No threads found in the QSN file",
+                              "The current forum will be 'killed' and",
+                              "Vexlan will continue to the next forum.", nullptr, nullptr);
+    forum.killed = 1;
+    return READ_EMPTY;
+}
+
+void begin_after_history(ReaderState& s, Forum& forum, Settings& settings) {
+    if (settings.scan_messages) {
+        s.stage = STAGE_MESSAGES;
+        s.messages = message_stage_begin(forum, settings);
+    } else {
+        s.stage = STAGE_MARKS;
+        s.marks = mark_stage_begin(forum, settings);
+    }
+}
+
+// One step of the current stage: READ_NOT_DONE to go on, else the result.
+int run_step(ReaderState& s, Forum& forum, Settings& settings) {
+    switch (s.stage) {
+    case STAGE_LIST_OPEN:
+        if (thread_list_open(s.list, forum, settings.forum_dir) == LIST_MISSING)
+            return list_missing(forum);
+        s.stage = STAGE_LIST;
+        return READ_NOT_DONE;
+    case STAGE_LIST:
+        if (thread_list_step(s.list, forum) == LIST_MORE) return READ_NOT_DONE;
+        if (forum.thread_count == 0) return no_threads(forum);
+        reader_services().line("   Sorting Threads");
+        sort_threads(forum);
+        reader_services().line("   Eliminating Duplicate Threads");
+        s.stage = STAGE_DUPLICATES;
+        return READ_NOT_DONE;
+    case STAGE_DUPLICATES:
+        if (!merge_duplicates_step(s.merge, forum)) return READ_NOT_DONE;
+        s.stage = STAGE_HISTORY;
+        s.history = history_stage_begin(forum, settings, s.list.list_time);
+        return READ_NOT_DONE;
+    case STAGE_HISTORY: {
+        int r = history_stage_step(*s.history, forum, settings);
+        if (r != STAGE_DONE) return r == STAGE_WRITE_ERROR ? READ_WRITE_ERROR : READ_NOT_DONE;
+        history_stage_end(s.history);
+        begin_after_history(s, forum, settings);
+        return READ_NOT_DONE;
+    }
+    case STAGE_MESSAGES: {
+        int r = message_stage_step(*s.messages, forum, settings);
+        if (r != STAGE_DONE) return r == STAGE_WRITE_ERROR ? READ_WRITE_ERROR : READ_NOT_DONE;
+        message_stage_end(s.messages);
+        s.stage = STAGE_MARKS;
+        s.marks = mark_stage_begin(forum, settings);
+        return READ_NOT_DONE;
+    }
+    case STAGE_MARKS: {
+        int r = mark_stage_step(*s.marks, forum, settings);
+        if (r != STAGE_DONE) return r == STAGE_WRITE_ERROR ? READ_WRITE_ERROR : READ_NOT_DONE;
+        return READ_DONE;
+    }
+    }
+    return READ_DONE;
+}
+} // namespace
+
+int read_forum(Forum& forum, int32_t step_budget, Settings& settings, int& stop_code) {
+    ReaderState& s = state();
+    if (s.forum != &forum) {
+        reset_state(s);
+        s.forum = &forum;
+        stop_code = 0;
+    }
+    int result = READ_NOT_DONE;
+    try {
+        for (int32_t done = 0; done < step_budget && result == READ_NOT_DONE; ++done) {
+            result = run_step(s, forum, settings);
+            if (s.steps++ % PROGRESS_EVERY == 0) reader_services().progress(current_percent(s));
+        }
+    } catch (const std::bad_alloc&) {
+        reset_state(s);
+        result = no_memory(forum);
+    }
+    if (result == READ_NOT_DONE) return result;
+    reset_state(s);
+    stop_code = result == READ_NO_MEMORY ? 4 : result == READ_WRITE_ERROR ? 3 : 0;
+    return result;
+}

@@ -1,0 +1,272 @@
+/*
+ * The message-file stage of the forum reader: a scan of the forum's *.MSG
+ * file that gathers each thread's and section's message statistics and, in
+ * a second pass over the last on-line session's part, the new messages to
+ * the user. The file is streamed through one window; memory does not grow
+ * with its size. Session ends are marked by 0xFF bytes.
+ */
+#include <cstring>
+
+#include "driver/driver.h"
+#include "forum/message_scan.h"
+#include "forum/reader_services.h"
+#include "forum/scan_fields.h"
+#include "screen/kit.h"
+
+namespace {
+constexpr int LINE_SIZE = 150;
+// The last session's part must end at the file's end, give or take the few
+// bytes a session end may leave after its marker.
+constexpr int64_t MARKER_TAIL = 20;
+// Sessions further apart than this mean the file was edited by hand.
+constexpr int64_t SESSION_SPAN_MAX = 150000;
+// Below this size a file without markers is taken as a fresh one.
+constexpr int64_t UNMARKED_SIZE_MAX = 10000;
+constexpr char MARKER = '\xFF';
+
+struct Header {
+    int64_t start = 0;
+    int section = 0;
+    DosDateTime date;
+    int64_t seconds = 0;
+    char title[TITLE_MAX + 1] = {};
+};
+
+// "#: %ld S%hd" at the start of the line; the rest is not used.
+bool parse_header_line(const char* line, int& section) {
+    const char* p = line;
+    int32_t number = 0;
+    int16_t s = 0;
+    if (!scan::literal(p, '#') || !scan::literal(p, ':')) return false;
+    scan::skip_space(p);
+    if (!scan::long32(p, number)) return false;
+    scan::skip_space(p);
+    if (!scan::literal(p, 'S') || !scan::short16(p, s)) return false;
+    section = s;
+    return true;
+}
+
+// "Sb: #%*d-%24[^\n]" (a reply), else "Sb: %24[^\n]"; trailing blanks and
+// line ends removed.
+bool parse_subject_line(const char* line, char* title) {
+    const char* p = line;
+    if (!scan::literal(p, 'S') || !scan::literal(p, 'b') || !scan::literal(p, ':')) return false;
+    scan::skip_space(p);
+    const char* after_blank = p;
+    int32_t replied = 0;
+    bool reply = scan::literal(p, '#') && scan::long32(p, replied) && scan::literal(p, '-') &&
+                 scan::up_to_newline(p, TITLE_MAX, title);
+    if (!reply) {
+        p = after_blank;
+        if (!scan::up_to_newline(p, TITLE_MAX, title)) return false;
+    }
+    scan::trim_right(title, " \r\n");
+    return true;
+}
+
+// The three lines of a message from the header at the reader's position;
+// false when one is missing or does not fit.
+bool read_header(BufferedReader* r, Header& h) {
+    char line[LINE_SIZE];
+    h.start = reader_tell(r);
+    if (!reader_read_line(r, line, LINE_SIZE) || !parse_header_line(line, h.section)) return false;
+    if (!reader_read_line(r, line, LINE_SIZE) || !parse_date_text(line, h.date)) return false;
+    if (!reader_read_line(r, line, LINE_SIZE) || !parse_subject_line(line, h.title)) return false;
+    return h.section >= 0 && h.section < SECTION_COUNT;
+}
+
+// The thread of a section and title; the last look-up is remembered, since
+// a thread's messages mostly come one after another.
+int32_t thread_of(MessageStage& s, const Forum& forum, const Header& h) {
+    if (s.have_lookup && s.lookup_section == h.section && std::strcmp(s.lookup_title, h.title) == 0)
+        return s.lookup_thread;
+    s.have_lookup = true;
+    s.lookup_section = h.section;
+    std::memcpy(s.lookup_title, h.title, sizeof s.lookup_title);
+    s.lookup_thread = s.titles.find(forum, h.section, h.title);
+    return s.lookup_thread;
+}
+
+void end_run(Forum& forum, int32_t thread, int64_t at) {
+    MessageStats& st = *forum.threads[thread].stats;
+    st.text_end = at;
+    st.byte_count += at - st.text_start;
+}
+
+// Dates are compared by their difference in seconds.
+void add_to_stats(MessageStage& s, Thread& t, int32_t index, const Header& h) {
+    if (index != s.previous_thread) {
+        if (!t.stats) {
+            t.stats = std::make_unique<MessageStats>();
+            t.stats->first_date = t.stats->last_date = h.date;
+            s.first_seconds[size_t(index)] = s.last_seconds[size_t(index)] = h.seconds;
+        }
+        t.stats->text_start = h.start;
+    }
+    MessageStats& st = *t.stats;
+    ++st.message_count;
+    if (h.seconds < s.first_seconds[size_t(index)]) {
+        st.first_date = h.date;
+        s.first_seconds[size_t(index)] = h.seconds;
+    }
+    if (h.seconds > s.last_seconds[size_t(index)]) {
+        st.last_date = h.date;
+        s.last_seconds[size_t(index)] = h.seconds;
+    }
+}
+
+void count_message(MessageStage& s, Forum& forum, const Header& h) {
+    bool first_pass = s.pass == 1;
+    Section* section = forum.sections[h.section].get();
+    if (first_pass && section) ++section->message_count;
+    int32_t thread = thread_of(s, forum, h);
+    if (first_pass && s.previous_thread >= 0 && s.previous_thread != thread)
+        end_run(forum, s.previous_thread, h.start);
+    if (thread >= 0) {
+        if (!first_pass)
+            ++forum.threads[thread].personal_count;
+        else
+            add_to_stats(s, forum.threads[thread], thread, h);
+    }
+    s.previous_thread = thread;
+    if (!first_pass) return;
+    if (s.previous_section >= 0)
+        if (Section* prev = forum.sections[s.previous_section].get())
+            prev->byte_count += h.start - s.previous_start;
+    s.previous_section = h.section;
+    s.previous_start = h.start;
+}
+
+void show_altered_warning() {
+    ReaderServices& io = reader_services();
+    io.push(HELP_ALTERED_MSG);
+    io.hotkey(VK_F1);
+    io.pop();
+}
+
+// The end of a pass: the open runs are closed, and either the last
+// session's part is read again or the scan is over.
+int end_pass(MessageStage& s, Forum& forum, Settings& settings) {
+    if (s.pass == 1) {
+        int64_t e = reader_tell(s.reader.get());
+        if (s.previous_section >= 0)
+            if (Section* prev = forum.sections[s.previous_section].get())
+                prev->byte_count += e - s.previous_start;
+        if (s.previous_thread >= 0) end_run(forum, s.previous_thread, e);
+    }
+    bool far_apart = s.last_marker - s.marker_before > SESSION_SPAN_MAX;
+    if (s.pass == 1 && s.length - s.last_marker <= MARKER_TAIL && !far_apart &&
+        s.last_marker != 0) {
+        s.pass = 2;
+        reader_seek(s.reader.get(), s.marker_before);
+        s.previous_thread = -1;
+        s.have_lookup = false;
+        return STAGE_MORE;
+    }
+    bool unmarked = s.last_marker == 0 && s.length > UNMARKED_SIZE_MAX;
+    if ((far_apart || unmarked) && !settings.no_warnings && !forum.rerun) show_altered_warning();
+    s.reader.reset();
+    s.previous_thread = -1;
+    s.have_lookup = false;
+    return STAGE_DONE;
+}
+
+int open_scan(MessageStage& s, Forum& forum, Settings& settings) {
+    s.opened = true;
+    s.reader.reset(reader_open(settings.forum_dir + forum.name + ".msg", READER_WINDOW));
+    if (!s.reader) return STAGE_DONE;
+    s.length = file_length(s.reader->handle);
+    s.titles.build(forum);
+    s.first_seconds.assign(forum.threads.size(), 0);
+    s.last_seconds.assign(forum.threads.size(), 0);
+    reader_services().line("   Processing MSG");
+    return STAGE_MORE;
+}
+} // namespace
+
+namespace {
+uint64_t title_hash(int section, const char* title) {
+    uint64_t h = 1469598103934665603ull ^ uint64_t(section);
+    for (const char* p = title; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        h = (h ^ ((c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c)) * 1099511628211ull;
+    }
+    return h ^ (h >> 29);
+}
+} // namespace
+
+void TitleIndex::build(const Forum& forum) {
+    size_t size = 16;
+    while (size < forum.threads.size() * 2)
+        size *= 2;
+    slots.assign(size, 0);
+    for (size_t i = 0; i < forum.threads.size(); ++i) {
+        const Thread& t = forum.threads[i];
+        if (t.category != CATEGORY_NONE) continue;
+        size_t at = title_hash(t.section, t.title) & (size - 1);
+        while (slots[at] != 0)
+            at = (at + 1) & (size - 1);
+        slots[at] = int32_t(i + 1);
+    }
+}
+
+// The same thread as find_thread_by_title: the list holds no two equal
+// threads once the duplicates are merged.
+int32_t TitleIndex::find(const Forum& forum, int section, const char* title) const {
+    if (slots.empty()) return find_thread_by_title(forum, section, title);
+    size_t mask = slots.size() - 1;
+    for (size_t at = title_hash(section, title) & mask; slots[at] != 0; at = (at + 1) & mask) {
+        const Thread& t = forum.threads[size_t(slots[at] - 1)];
+        if (t.section == section && compare_titles(t.title, title) == 0) return slots[at] - 1;
+    }
+    return -1;
+}
+
+int64_t DateClock::seconds(DosDateTime d) {
+    uint32_t key = uint32_t(d.date) << 5 | uint32_t(d.time >> 11);
+    Entry& e = cache[(key ^ (key >> 8)) & 0xFF];
+    if (e.key != key) {
+        e.key = key;
+        e.base = time_from_dos_datetime({d.date, uint16_t(d.time & 0xF800)});
+    }
+    int minute = (d.time >> 5) & 0x3F, second = (d.time & 0x1F) * 2;
+    if (e.base == -1 || minute > 59 || second > 59) return -1; // as the platform's conversion
+    return e.base + minute * 60 + second;
+}
+
+std::unique_ptr<MessageStage> message_stage_begin(Forum&, Settings&) {
+    return std::make_unique<MessageStage>();
+}
+
+// One step: the opening, or the next message header (with the markers
+// before it), or the end of a pass.
+int message_stage_step(MessageStage& s, Forum& forum, Settings& settings) {
+    if (!s.opened) return open_scan(s, forum, settings);
+    if (!s.reader) return STAGE_DONE;
+    static const std::vector<std::string_view> patterns = {std::string_view(&MARKER, 1), "#: "};
+    BufferedReader* r = s.reader.get();
+    for (;;) {
+        int chosen = -1;
+        int64_t at = reader_find_first(r, patterns, &chosen);
+        if (at < 0) return end_pass(s, forum, settings);
+        if (chosen == 1) break;
+        s.marker_before = s.last_marker;
+        s.last_marker = at;
+        reader_seek(r, at + 1);
+    }
+    Header h;
+    if (read_header(r, h)) {
+        if (s.pass == 1) h.seconds = s.clock.seconds(h.date);
+        count_message(s, forum, h);
+    }
+    return STAGE_MORE;
+}
+
+int message_stage_percent(const MessageStage& s) {
+    if (!s.reader || s.length <= 0) return 0;
+    return static_cast<int>(reader_tell(s.reader.get()) * 100 / s.length);
+}
+
+void message_stage_end(std::unique_ptr<MessageStage>& stage) {
+    stage.reset();
+}

@@ -1,0 +1,57 @@
+/*
+ * The message-file stage's record (message_scan.cpp), complete for the
+ * reader that drives it and for the tests.
+ */
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "forum/stages.h"
+
+struct ReaderCloser {
+    void operator()(BufferedReader* r) const { reader_close(r); }
+};
+
+// Local calendar seconds of message dates. A conversion costs a time-zone
+// look-up, and a large file holds over a million dates, so the start of each
+// (date, hour) is remembered: within an hour the clock runs evenly, since
+// clock changes fall on hour boundaries.
+struct DateClock {
+    struct Entry {
+        uint32_t key = UINT32_MAX;
+        int64_t base = 0;
+    };
+    std::array<Entry, 256> cache;
+    int64_t seconds(DosDateTime d);
+};
+
+// The threads by section and title (letter case ignored), hashed: the scan
+// looks up a thread for almost every message, and a binary search over a
+// million threads costs a cache miss per probe. Built when the scan opens.
+struct TitleIndex {
+    std::vector<int32_t> slots; // thread index + 1, 0 empty; a power of two long
+    void build(const Forum& forum);
+    int32_t find(const Forum& forum, int section, const char* title) const;
+};
+
+struct MessageStage {
+    std::unique_ptr<BufferedReader, ReaderCloser> reader;
+    bool opened = false;
+    int pass = 1;
+    int64_t length = 0;
+    int64_t last_marker = 0;
+    int64_t marker_before = 0;
+    int previous_section = -1; // none
+    int64_t previous_start = 0;
+    int32_t previous_thread = -1;
+    bool have_lookup = false;
+    int lookup_section = 0;
+    char lookup_title[TITLE_MAX + 1] = {};
+    int32_t lookup_thread = -1;
+    DateClock clock;
+    TitleIndex titles;
+    // The seconds of each thread's first and last dates, by thread index.
+    std::vector<int64_t> first_seconds, last_seconds;
+};

@@ -1,0 +1,216 @@
+/*
+ * The *.QSN thread list: each entry is a thread line followed by a count
+ * line. Thread lines come in two forms, "%ld: title S n / name" and
+ * "%ld (c): title S n / name", with a title column 24 characters wide; the
+ * count line holds the number of replies. Read in steps, then sorted, then
+ * entries sharing a section and a title are merged into one thread.
+ */
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+#include "forum/scan_fields.h"
+#include "forum/thread_list.h"
+
+namespace {
+constexpr int LINE_SIZE = 150;
+// Shorter lines cannot be thread lines and are passed over unread.
+constexpr size_t THREAD_LINE_MIN = 20;
+constexpr size_t STREAM_BUFFER = 1 << 16;
+
+// " %24[^\n] S %hd / %40[^\n] ": what both forms share after the colon.
+bool parse_after_colon(const char* p, ThreadLine& out) {
+    scan::skip_space(p);
+    if (!scan::up_to_newline(p, TITLE_MAX, out.title)) return false;
+    scan::skip_space(p);
+    if (!scan::literal(p, 'S') || !scan::short16(p, out.section)) return false;
+    scan::skip_space(p);
+    if (!scan::literal(p, '/')) return false;
+    scan::skip_space(p);
+    return scan::up_to_newline(p, SECTION_NAME_MAX, out.section_name);
+}
+// The most thread entries the file can give: every entry starts with a
+// piece of a line of THREAD_LINE_MIN characters or more, and a line of L
+// bytes gives at most 1 + L / (LINE_SIZE - 1) pieces. Counted in one quick
+// pass, so that the thread array is allocated once at its final size
+// instead of growing by copies that would hold it twice. The file is left
+// at its start.
+int64_t entry_bound(std::FILE* f) {
+    std::vector<char> block(STREAM_BUFFER);
+    int64_t bound = 0, line = 0;
+    size_t got;
+    while ((got = std::fread(block.data(), 1, block.size(), f)) > 0) {
+        const char* p = block.data();
+        const char* end = p + got;
+        while (const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)))) {
+            line += lf - p + 1;
+            if (line >= int64_t(THREAD_LINE_MIN)) bound += 1 + line / (LINE_SIZE - 1);
+            line = 0;
+            p = lf + 1;
+        }
+        line += end - p;
+    }
+    if (line >= int64_t(THREAD_LINE_MIN)) bound += 1 + line / (LINE_SIZE - 1);
+    std::clearerr(f);
+    std::rewind(f);
+    return bound;
+}
+} // namespace
+
+bool parse_thread_line(const char* line, ThreadLine& out) {
+    const char* p = line;
+    if (!scan::long32(p, out.number)) return false;
+    const char* after_number = p;
+    bool ok = scan::literal(p, ':') && parse_after_colon(p, out);
+    if (!ok) { // "%ld (%*c): ..."
+        p = after_number;
+        scan::skip_space(p);
+        ok = scan::literal(p, '(') && *p != '\0' && (++p, scan::literal(p, ')')) &&
+             scan::literal(p, ':') && parse_after_colon(p, out);
+    }
+    if (ok) scan::trim_right(out.title, " ");
+    return ok;
+}
+
+int16_t parse_count_line(const char* line) {
+    int16_t replies = 0;
+    const char* p = line;
+    return scan::short16(p, replies) ? replies : 0;
+}
+
+int thread_list_open(ThreadListStage& stage, Forum& forum, const std::string& forum_dir) {
+    // Whatever an earlier reading left is dropped, so nothing is counted twice.
+    free_forum_contents(forum);
+    stage.file.reset(dos_fopen(forum_dir + forum.name + ".qsn", "rb"));
+    if (!stage.file) return LIST_MISSING;
+    std::setvbuf(stage.file.get(), nullptr, _IOFBF, STREAM_BUFFER);
+    stage.list_time = file_dos_datetime(stage.file.get());
+    stage.length = file_length(stage.file.get());
+    try { // only a hint: without the room the array grows as it must
+        forum.threads.reserve(static_cast<size_t>(entry_bound(stage.file.get())));
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    return LIST_MORE;
+}
+
+int thread_list_step(ThreadListStage& stage, Forum& forum) {
+    std::FILE* f = stage.file.get();
+    if (!f) return LIST_END;
+    char line[LINE_SIZE];
+    do {
+        if (!read_line(line, LINE_SIZE, f)) {
+            stage.file.reset();
+            return LIST_END;
+        }
+    } while (std::strlen(line) < THREAD_LINE_MIN);
+    ThreadLine t;
+    if (!parse_thread_line(line, t) || t.section < 0 || t.section >= SECTION_COUNT)
+        return LIST_MORE;
+    int16_t replies = read_line(line, LINE_SIZE, f) ? parse_count_line(line) : 0;
+    add_thread(forum, t.title, t.section, t.number, int32_t(replies) + 1);
+    if (!forum.sections[t.section]) define_section(forum, t.section, t.section_name);
+    return LIST_MORE;
+}
+
+int thread_list_percent(const ThreadListStage& stage) {
+    if (!stage.file || stage.length <= 0) return 0;
+    int64_t at = ::ftello(stage.file.get());
+    return at < 0 ? 0 : static_cast<int>(at * 100 / stage.length);
+}
+
+namespace {
+// A thread's place in compare_threads order as four words compared in
+// turn: category, section and the folded, zero-padded title as big-endian
+// bytes, then the thread's index, so equal threads keep their order.
+struct SortKey {
+    uint64_t words[4];
+    bool operator<(const SortKey& o) const {
+        for (int i = 0; i < 4; ++i)
+            if (words[i] != o.words[i]) return words[i] < o.words[i];
+        return false;
+    }
+    uint32_t index() const { return uint32_t(words[3]); }
+};
+
+SortKey key_of(const Thread& t, uint32_t index) {
+    unsigned char bytes[28] = {};
+    bytes[0] = t.category;
+    bytes[1] = static_cast<unsigned char>(t.section);
+    for (int i = 0; i < TITLE_MAX && t.title[i]; ++i) {
+        unsigned char c = static_cast<unsigned char>(t.title[i]);
+        bytes[2 + i] = (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+    }
+    SortKey k{};
+    for (int i = 0; i < 28; ++i)
+        k.words[i / 8] |= uint64_t(bytes[i]) << (56 - 8 * (i % 8));
+    k.words[3] |= index;
+    return k;
+}
+
+// Moves the threads so that position j gets the thread that stood at
+// order[j], following each cycle once.
+void apply_order(std::vector<Thread>& threads, std::vector<uint32_t>& order) {
+    for (uint32_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start) continue;
+        Thread held = std::move(threads[start]);
+        uint32_t at = start;
+        while (order[at] != start) {
+            uint32_t from = order[at];
+            threads[at] = std::move(threads[from]);
+            order[at] = at;
+            at = from;
+        }
+        threads[at] = std::move(held);
+        order[at] = at;
+    }
+}
+} // namespace
+
+void sort_threads(Forum& forum) {
+    std::vector<Thread>& threads = forum.threads;
+    bool keyable = std::all_of(threads.begin(), threads.end(),
+                               [](const Thread& t) { return t.section >= 0 && t.section <= 255; });
+    if (!keyable) { // not reached from the thread list, whose sections are 0 to 19
+        std::stable_sort(threads.begin(), threads.end(), [](const Thread& a, const Thread& b) {
+            return compare_threads(a, b) < 0;
+        });
+        return;
+    }
+    std::vector<SortKey> keys;
+    keys.reserve(threads.size());
+    for (uint32_t i = 0; i < threads.size(); ++i)
+        keys.push_back(key_of(threads[i], i));
+    std::sort(keys.begin(), keys.end());
+    std::vector<uint32_t> order(keys.size());
+    for (size_t j = 0; j < keys.size(); ++j)
+        order[j] = keys[j].index();
+    keys.clear();
+    keys.shrink_to_fit();
+    apply_order(threads, order);
+}
+
+bool merge_duplicates_step(DuplicateMerge& m, Forum& forum) {
+    std::vector<Thread>& threads = forum.threads;
+    int32_t n = static_cast<int32_t>(threads.size());
+    if (m.read >= n) {
+        threads.erase(threads.begin() + m.write, threads.end());
+        // Shrinking copies the array, holding it twice for a moment; worth
+        // it only when much of the room went unused (many merged entries).
+        if (threads.capacity() / 2 > threads.size()) threads.shrink_to_fit();
+        forum.thread_count = static_cast<int32_t>(threads.size());
+        return true;
+    }
+    if (m.read != m.write) threads[m.write] = std::move(threads[m.read]);
+    Thread& kept = threads[m.write];
+    for (++m.read; m.read < n && compare_threads(kept, threads[m.read]) == 0; ++m.read) {
+        Thread& twin = threads[m.read];
+        for (const ThreadNumber& n : twin.numbers)
+            kept.numbers.push_back(n);
+        kept.message_count += twin.message_count;
+    }
+    ++m.write;
+    return false;
+}

@@ -1,0 +1,143 @@
+/*
+ * The marking screen's command step: one key or menu command per turn,
+ * looked up in one dispatch table, then the check that puts a cursor moved
+ * past either end of the list back on it, with a tone.
+ */
+#include <cstdlib>
+
+#include "driver/driver.h"
+#include "marking/commands.h"
+#include "screen/kit.h"
+
+KeyQueueFunction marking_queue_key = key_push;
+
+namespace {
+// Alt + letter keys: minus the letter's BIOS scan code.
+constexpr int KEY_ALT_R = -19;
+constexpr int KEY_ALT_N = -49;
+constexpr int KEY_ALT_C = -46;
+// Control-key alternatives of the movement keys.
+constexpr int KEY_CTRL_C = 3, KEY_CTRL_D = 4, KEY_CTRL_E = 5, KEY_CTRL_R = 18, KEY_CTRL_X = 24;
+
+int command_abandon(MarkingTurn&) {
+    return MARK_ABANDON;
+}
+
+// Ends the program at once: nothing of this forum and no settings are written.
+int command_exit_program(MarkingTurn&) {
+    screen_end();
+    std::exit(0);
+}
+
+int command_column_headers(MarkingTurn& t) {
+    win_push();
+    int overlay = win_create(0, 0, 3, cols_last());
+    if (overlay) {
+        win_set_style(STYLE_CLEAR);
+        win_set_colors(t.settings.popup_normal, t.settings.popup_reverse, t.settings.popup_bright,
+                       t.settings.popup_normal);
+    }
+    draw_column_headers(t.settings);
+    flush_estimates_figures();
+    screen_update();
+    key_wait();
+    if (overlay) win_destroy(overlay);
+    win_pop();
+    redraw_menu_bar(t.settings);
+    draw_estimates_panel(t.forum, t.settings);
+    set_full_redraw_needed();
+    return MARK_CONTINUE;
+}
+
+struct Command {
+    int key;
+    CommandHandler run;
+};
+
+const Command command_table[] = {
+    {'R', command_mark_download},
+    {'r', command_mark_download},
+    {'M', command_mark_download},
+    {'m', command_mark_download},
+    {' ', command_mark_bypass},
+    {'.', command_toggle_mark},
+    {'S', command_toggle_section},
+    {'s', command_toggle_section},
+    {VK_DOWN, command_down},
+    {KEY_CTRL_X, command_down},
+    {VK_UP, command_up},
+    {KEY_CTRL_E, command_up},
+    {VK_PGDN, command_page_down},
+    {KEY_CTRL_C, command_page_down},
+    {VK_PGUP, command_page_up},
+    {KEY_CTRL_R, command_page_up},
+    {VK_HOME, command_first},
+    {VK_END, command_last},
+    {VK_TAB, command_next_section},
+    {VK_SHIFT_TAB, command_previous_section},
+    {VK_RIGHT, command_next_category},
+    {KEY_CTRL_D, command_next_category},
+    {VK_LEFT, command_previous_category},
+    {'H', command_column_headers},
+    {'h', command_column_headers},
+    {VK_F7, command_done},
+    {KEY_ALT_R, command_reset_marks},
+    {KEY_ALT_N, command_abandon},
+    {KEY_ALT_C, command_exit_program},
+    {VK_MOUSE, command_mouse_click},
+};
+
+CommandHandler find_command(int key) {
+    for (const Command& c : command_table)
+        if (c.key == key) return c.run;
+    return nullptr;
+}
+
+void check_cursor(MarkingTurn& t) {
+    const int32_t n = t.forum.thread_count;
+    if (t.cursor < 0 || t.cursor >= n) {
+        t.cursor = t.cursor < 0 || n <= 0 ? 0 : n - 1;
+        tone(500, 1);
+        key_flush();
+    }
+    if (t.cursor_row < 1) t.cursor_row = 1;
+}
+} // namespace
+
+// The kill dialog for a forum with nothing marked comes with the forum
+// control commands; until then F7 always finishes the forum.
+int command_done(MarkingTurn&) {
+    return MARK_DONE;
+}
+
+int run_marking_key(MarkingTurn& turn, int key) {
+    if (turn.forum.thread_count <= 0) return MARK_DONE;
+    CommandHandler run = find_command(key);
+    if (!run) {
+        key_error();
+        return MARK_CONTINUE;
+    }
+    int result = run(turn);
+    if (result == MARK_CONTINUE) check_cursor(turn);
+    return result;
+}
+
+int handle_marking_command(Forum& forum, int32_t top_thread, int32_t top_row, int32_t& cursor,
+                           int32_t& cursor_row, Settings& settings) {
+    if (settings.flush_keys) key_flush();
+    flush_estimates_figures();
+    int key = key_wait();
+    if (key == VK_RESIZE) { // the layout was rebuilt: draw everything again
+        set_full_redraw_needed();
+        redraw_menu_bar(settings);
+        draw_estimates_panel(forum, settings);
+        return MARK_CONTINUE;
+    }
+    MarkingTurn turn{forum, settings, top_thread, top_row, cursor, cursor_row, win_rows()};
+    turn.from_mouse = last_key_from_mouse();
+    if (key == VK_MOUSE) {
+        turn.click_row = mouse_row() - LIST_WINDOW_TOP;
+        turn.click_col = mouse_col();
+    }
+    return run_marking_key(turn, key);
+}

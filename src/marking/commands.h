@@ -1,0 +1,33 @@
+/*
+ * The command handlers of the marking screen, one per row of the dispatch
+ * table in commands.cpp. Each carries out its command on the turn and gives
+ * a MarkingResult.
+ */
+#pragma once
+
+#include "marking/marking.h"
+
+using CommandHandler = int (*)(MarkingTurn& turn);
+
+// movement.cpp
+int command_down(MarkingTurn& turn);
+int command_up(MarkingTurn& turn);
+int command_page_down(MarkingTurn& turn);
+int command_page_up(MarkingTurn& turn);
+int command_first(MarkingTurn& turn);
+int command_last(MarkingTurn& turn);
+int command_next_section(MarkingTurn& turn);
+int command_previous_section(MarkingTurn& turn);
+int command_next_category(MarkingTurn& turn);
+int command_previous_category(MarkingTurn& turn);
+
+// mark_commands.cpp
+int command_mark_download(MarkingTurn& turn);
+int command_mark_bypass(MarkingTurn& turn);
+int command_toggle_mark(MarkingTurn& turn);
+int command_toggle_section(MarkingTurn& turn);
+int command_reset_marks(MarkingTurn& turn);
+int command_mouse_click(MarkingTurn& turn);
+
+// commands.cpp
+int command_done(MarkingTurn& turn);

@@ -1,0 +1,122 @@
+/*
+ * Cursor movement: one thread up or down inside the no-scroll zone, paging
+ * in the "Current" and "Full page" modes, the list's ends, and the jumps by
+ * section group and category run. Moving past either end leaves the cursor
+ * outside the list; the final check puts it back with a tone.
+ */
+#include <algorithm>
+
+#include "marking/commands.h"
+#include "screen/kit.h"
+
+namespace {
+// The last thread whose line is at or above the window's bottom row.
+int32_t last_thread_shown(const MarkingTurn& t) {
+    int32_t last = t.top_thread;
+    list_line_at_row(t.forum, t.top_thread, t.top_row, t.window_rows - 1, nullptr, &last,
+                     t.window_rows);
+    return last;
+}
+
+void queue_two(int first, int second) {
+    marking_queue_key(first);
+    marking_queue_key(second);
+}
+} // namespace
+
+int command_down(MarkingTurn& t) {
+    const int32_t h = t.window_rows, n = t.forum.thread_count;
+    if (t.settings.edge_page && t.cursor == last_thread_shown(t)) {
+        queue_two(VK_PGDN, VK_DOWN);
+        return MARK_CONTINUE;
+    }
+    ++t.cursor;
+    ++t.cursor_row;
+    if (t.cursor < n && starts_category(t.forum, t.cursor)) ++t.cursor_row;
+    t.cursor_row = std::min(t.cursor_row, h / 2 + t.settings.stable_zone);
+    t.cursor_row = std::min(t.cursor_row, t.cursor < n ? h - 1 : h - 2);
+    return MARK_CONTINUE;
+}
+
+int command_up(MarkingTurn& t) {
+    const int32_t h = t.window_rows;
+    if (t.settings.edge_page && t.cursor_row == 1) {
+        queue_two(VK_PGUP, VK_UP);
+        return MARK_CONTINUE;
+    }
+    int32_t old = t.cursor;
+    --t.cursor;
+    --t.cursor_row;
+    if (t.cursor >= 0 && starts_category(t.forum, old)) --t.cursor_row;
+    t.cursor_row = std::max(t.cursor_row, h / 2 - t.settings.stable_zone);
+    t.cursor_row = std::max(t.cursor_row, int32_t(1));
+    return MARK_CONTINUE;
+}
+
+// "Current" first brings the cursor thread to the top row and moves it only
+// from there; "Full page" always moves to the last thread shown.
+int command_page_down(MarkingTurn& t) {
+    const int32_t n = t.forum.thread_count;
+    if (t.cursor == n - 1) {
+        ++t.cursor;
+    } else {
+        int32_t last = last_thread_shown(t);
+        if (last == n - 1 || t.cursor == t.top_thread || t.settings.full_page) t.cursor = last;
+    }
+    t.cursor_row = 1;
+    return MARK_CONTINUE;
+}
+
+int command_page_up(MarkingTurn& t) {
+    const int32_t n = t.forum.thread_count;
+    if (t.cursor == 0)
+        --t.cursor;
+    else if (t.top_thread == 0)
+        t.cursor = 0;
+    else if (t.cursor == n - 1 || t.cursor_row == t.window_rows - 1 || t.settings.full_page)
+        t.cursor = t.top_thread;
+    t.cursor_row = t.window_rows - 1;
+    return MARK_CONTINUE;
+}
+
+int command_first(MarkingTurn& t) {
+    t.cursor = 0;
+    return MARK_CONTINUE;
+}
+
+int command_last(MarkingTurn& t) {
+    t.cursor = t.forum.thread_count - 1;
+    return MARK_CONTINUE;
+}
+
+int command_next_section(MarkingTurn& t) {
+    t.cursor = section_group_end(t.forum, t.cursor);
+    t.cursor_row = 1;
+    return MARK_CONTINUE;
+}
+
+int command_previous_section(MarkingTurn& t) {
+    int32_t c = t.cursor;
+    if (c == 0 || section_group_start(t.forum, c) == c) --c;
+    if (c >= 0) c = section_group_start(t.forum, c);
+    t.cursor = c;
+    t.cursor_row = 1;
+    return MARK_CONTINUE;
+}
+
+int command_next_category(MarkingTurn& t) {
+    int32_t next = category_run_end(t.forum, t.cursor);
+    if (next >= t.forum.thread_count) return command_done(t);
+    t.cursor = next;
+    t.cursor_row = 1;
+    return MARK_CONTINUE;
+}
+
+int command_previous_category(MarkingTurn& t) {
+    if (t.cursor == 0) return MARK_PREVIOUS;
+    int32_t c = t.cursor;
+    if (category_run_start(t.forum, c) == c) --c;
+    t.cursor = category_run_start(t.forum, c);
+    t.cursor_row = 1;
+    return MARK_CONTINUE;
+}

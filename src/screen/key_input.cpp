@@ -1,0 +1,228 @@
+/*
+ * key_wait and the terminal key reader: the queue first, then the keyboard
+ * and the mouse. Escape sequences that curses does not know are decoded
+ * here (Alt-letters, Alt-F1); clicks become the keys of their zones; a
+ * resize redraws from the model and is reported as VK_RESIZE. Hot keys are
+ * served inside every wait.
+ */
+#include <curses.h>
+#include <deque>
+#include <string>
+
+#include "screen/key_codes.h"
+#include "screen/key_queue.h"
+#include "screen/kit.h"
+#include "screen/kit_loop.h"
+#include "screen/mouse_zones.h"
+#include "screen/render.h"
+#include "screen/terminal.h"
+
+namespace kit {
+namespace {
+
+struct Unit {
+    bool code = false; // a curses KEY_ code, else a character
+    int value = 0;
+};
+
+WINDOW* input_win = nullptr;
+std::deque<Unit> pending;
+int loop_depth = 0;
+bool resize_deferred = false;
+void (*resize_handler)() = nullptr;
+
+bool read_unit(Unit* unit, int timeout_ms) {
+    if (!pending.empty()) {
+        *unit = pending.front();
+        pending.pop_front();
+        return true;
+    }
+    if (!input_win) return false;
+    wtimeout(input_win, timeout_ms);
+    wint_t wc = 0;
+    int rc = wget_wch(input_win, &wc);
+    if (rc == ERR) return false;
+    unit->code = rc == KEY_CODE_YES;
+    unit->value = static_cast<int>(wc);
+    return true;
+}
+
+// Puts bytes back in front of the pending input, in their order.
+void unread(const std::string& bytes, size_t from) {
+    for (size_t i = bytes.size(); i > from; --i)
+        pending.push_front(Unit{false, static_cast<unsigned char>(bytes[i - 1])});
+}
+
+int curses_key(int code) {
+    const char* name = keyname(code);
+    return name ? key_from_curses_name(name) : 0;
+}
+
+int escape_sequence() {
+    std::string bytes = "\x1b";
+    for (;;) {
+        KeyDecode d = decode_key_bytes(bytes, !term_utf8());
+        if (d.used > 0) {
+            unread(bytes, static_cast<size_t>(d.used));
+            return d.key;
+        }
+        Unit unit;
+        // What follows Esc is already read in when it came with it; a
+        // sequence begun but cut gets a short wait for its rest.
+        if (!read_unit(&unit, bytes.size() == 1 ? 0 : 30)) {
+            unread(bytes, 1);
+            return VK_ESC;
+        }
+        if (unit.code || unit.value >= 0x80 || unit.value < 0) {
+            if (unit.code && bytes.size() == 1) { // Esc before a key: Alt
+                int key = curses_key(unit.value);
+                if (key == VK_F1) return VK_ALT_F1;
+                if (key == VK_F3) return VK_ALT_F3;
+            }
+            pending.push_front(unit);
+            unread(bytes, 1);
+            return VK_ESC;
+        }
+        bytes.push_back(static_cast<char>(unit.value));
+    }
+}
+
+int mouse_event(bool* from_mouse) {
+    MEVENT event;
+    if (getmouse(&event) != OK) return 0;
+    set_mouse_position(event.y, event.x);
+    *from_mouse = true;
+    if (event.bstate & BUTTON1_PRESSED) {
+        if (zones_empty()) return VK_ENTER;
+        int key;
+        if (zone_hit(event.y, event.x, &key)) key_push(key);
+        return 0;
+    }
+    if (event.bstate & BUTTON3_PRESSED) return VK_ESC;
+    if (event.bstate & BUTTON4_PRESSED) return VK_UP; // wheel
+#ifdef BUTTON5_PRESSED
+    if (event.bstate & BUTTON5_PRESSED) return VK_DOWN;
+#endif
+    return 0;
+}
+
+int failed_reads = 0;
+
+// One key from the terminal; 0 when what came gives none.
+int read_key(bool* from_mouse) {
+    Unit unit;
+    if (!read_unit(&unit, -1)) {
+        // A blocking read that keeps failing (input gone) must not spin.
+        if (++failed_reads > 50) napms(20);
+        return 0;
+    }
+    failed_reads = 0;
+    if (unit.code) {
+        if (unit.value == KEY_RESIZE) return VK_RESIZE;
+        if (unit.value == KEY_MOUSE) return mouse_event(from_mouse);
+        return curses_key(unit.value);
+    }
+    if (unit.value == 27) return escape_sequence();
+    if (!term_utf8() && unit.value >= 0x80 && unit.value <= 0xFF) {
+        std::string byte(1, static_cast<char>(unit.value));
+        return decode_key_bytes(byte, true).key;
+    }
+    return key_from_char(static_cast<char32_t>(unit.value));
+}
+
+} // namespace
+
+KitLoop::KitLoop() {
+    ++loop_depth;
+}
+KitLoop::~KitLoop() {
+    --loop_depth;
+}
+
+void input_start() {
+    input_win = newwin(1, 1, 0, 0);
+    if (!input_win) return;
+    keypad(input_win, TRUE);
+    leaveok(input_win, TRUE); // reading must not move the cursor
+    untouchwin(input_win);
+    pending.clear();
+}
+
+void input_stop() {
+    if (input_win) delwin(input_win);
+    input_win = nullptr;
+    pending.clear();
+}
+
+} // namespace kit
+
+using namespace kit;
+
+int key_wait() {
+    for (;;) {
+        if (resize_deferred && loop_depth == 0) {
+            resize_deferred = false;
+            set_last_key_from_mouse(false);
+            return VK_RESIZE;
+        }
+        int key = 0;
+        bool from_mouse = false;
+        if (queue_pop(key_queue(), &key)) {
+            from_mouse = true;
+        } else if (!term_active()) {
+            set_last_key_from_mouse(false);
+            return VK_ESC; // no terminal: nothing more will come
+        } else {
+            screen_update();
+            key = read_key(&from_mouse);
+            if (key == 0) continue;
+            if (key == VK_RESIZE) {
+                terminal_resized();
+                if (resize_handler) resize_handler();
+                screen_update();
+                if (loop_depth > 0) resize_deferred = true;
+                set_last_key_from_mouse(false);
+                return VK_RESIZE;
+            }
+        }
+        set_last_key_from_mouse(from_mouse);
+        if (hotkey_table_serve(hotkeys(), key)) continue;
+        return key;
+    }
+}
+
+bool key_pending() {
+    if (key_queue().count > 0 || !pending.empty()) return true;
+    Unit unit;
+    if (!term_active() || !read_unit(&unit, 0)) return false;
+    pending.push_back(unit);
+    return true;
+}
+
+void key_flush() {
+    queue_clear(key_queue());
+    pending.clear();
+    if (term_active()) flushinp();
+}
+
+void key_error() {
+    key_flush();
+    if (!last_key_from_mouse()) tone(400, 1);
+}
+
+void kit_set_resize_handler(void (*handler)()) {
+    resize_handler = handler;
+}
+
+void kit_reset() {
+    if (term_active()) return;
+    kit_reset_model();
+    zones_reset();
+    queue_clear(key_queue());
+    hotkeys() = HotkeyTable{};
+    set_last_key_from_mouse(false);
+    pending.clear();
+    resize_deferred = false;
+    resize_handler = nullptr;
+    popup_set_colors(0x71, 0x17, 0x7F, 0x71);
+}

@@ -1,0 +1,23 @@
+/*
+ * The curses side of the window model: a panel per shown window (and one
+ * for its shadow), cells written from the model, the panel stack kept in
+ * the model's z-order. Every function does nothing without a terminal.
+ */
+#pragma once
+
+#include "screen/window_model.h"
+
+namespace kit {
+
+bool term_active();
+void render_cell(int id, int r, int c, Cell cell);
+void render_window(int id); // (re)creates its panels and draws every cell
+void render_forget(int id); // drops its panels
+void render_restack();      // hides, shows and orders the panels
+void render_rebuild();      // after a resize: every window again, clipped
+void render_flush();        // shadows, panels, cursor, one doupdate
+void render_cursor(int abs_row, int abs_col);
+void render_cursor_visible(bool visible);
+bool render_cursor_is_visible();
+
+} // namespace kit

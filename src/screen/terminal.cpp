@@ -1,0 +1,219 @@
+/*
+ * Terminal set-up and restore: curses start (raw keys, no echo, keypad,
+ * short Esc delay, colours), its end, and the restore on signals and at
+ * exit, so that the user's terminal is never left in raw mode.
+ */
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <curses.h>
+#include <langinfo.h>
+#include <panel.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "screen/kit.h"
+#include "screen/render.h"
+#include "screen/terminal.h"
+
+namespace kit {
+namespace {
+
+SCREEN* term_screen = nullptr;
+FILE* tty_file = nullptr;
+bool utf8 = false;
+int colors = 0;
+int pair_count = 0;
+bool atexit_done = false;
+
+// What the signal handler needs, prepared beforehand: it must not allocate.
+volatile sig_atomic_t restore_armed = 0;
+int tty_fd = -1;
+struct termios saved_termios;
+bool have_termios = false;
+char restore_text[512];
+size_t restore_length = 0;
+
+constexpr int fatal_signals[] = {SIGTERM, SIGHUP, SIGINT,  SIGQUIT, SIGSEGV,
+                                 SIGBUS,  SIGFPE, SIGABRT, SIGILL};
+
+void on_fatal_signal(int sig) {
+    if (restore_armed) {
+        restore_armed = 0;
+        if (restore_length) {
+            ssize_t ignored = write(tty_fd, restore_text, restore_length);
+            (void)ignored;
+        }
+        if (have_termios) tcsetattr(tty_fd, TCSANOW, &saved_termios);
+    }
+    signal(sig, SIG_DFL); // the default action, so the exit status tells the signal
+    raise(sig);
+}
+
+void add_restore_text(const char* text) {
+    if (!text || text == reinterpret_cast<char*>(-1)) return;
+    size_t n = std::strlen(text);
+    if (restore_length + n >= sizeof restore_text) return;
+    std::memcpy(restore_text + restore_length, text, n);
+    restore_length += n;
+}
+
+// The strings that put the terminal back: leave the alternate term_screen, show
+// the cursor, plain attributes, keypad off, mouse reports off.
+void prepare_restore_text(const char* term) {
+    restore_length = 0;
+    add_restore_text(tigetstr("sgr0"));
+    add_restore_text(tigetstr("cnorm"));
+    add_restore_text(tigetstr("rmkx"));
+    if (!term) term = std::getenv("TERM");
+    if (term && (std::strstr(term, "xterm") || std::strstr(term, "term_screen") ||
+                 std::strstr(term, "tmux") || std::strstr(term, "rxvt")))
+        add_restore_text("\033[?1000l\033[?1002l\033[?1003l\033[?1006l");
+    add_restore_text(tigetstr("rmcup"));
+}
+
+void install_signal_handlers() {
+    for (int sig : fatal_signals) {
+        struct sigaction action;
+        std::memset(&action, 0, sizeof action);
+        action.sa_handler = on_fatal_signal;
+        sigemptyset(&action.sa_mask);
+        sigaction(sig, &action, nullptr);
+    }
+}
+
+bool no_color_asked() {
+    const char* value = std::getenv("NO_COLOR");
+    return value && *value;
+}
+
+void at_exit() {
+    video_end();
+}
+
+} // namespace
+
+bool term_utf8() {
+    return utf8;
+}
+int term_colors() {
+    return colors;
+}
+int term_pairs() {
+    return pair_count;
+}
+
+void terminal_resized() {
+    if (!term_screen) return;
+    set_screen_size(LINES, COLS);
+    render_rebuild();
+}
+
+} // namespace kit
+
+int video_init() {
+    if (kit::term_screen) return 1;
+    std::FILE* out = stdout;
+    std::FILE* in = stdin;
+    if (!isatty(fileno(stdin)) || !isatty(fileno(stdout))) {
+        // Standard output may be redirected for the summary: draw on the tty.
+        kit::tty_file = std::fopen("/dev/tty", "r+");
+        if (!kit::tty_file) return 0;
+        out = in = kit::tty_file;
+    }
+    int ok = kit::video_init_on(nullptr, out, in);
+    if (!ok && kit::tty_file) {
+        std::fclose(kit::tty_file);
+        kit::tty_file = nullptr;
+    }
+    return ok;
+}
+
+int kit::video_init_on(const char* term_type, std::FILE* out, std::FILE* in) {
+    if (term_screen) return 1;
+    std::setlocale(LC_ALL, "");
+    const char* codeset = nl_langinfo(CODESET);
+    utf8 = codeset && std::strcmp(codeset, "UTF-8") == 0;
+    tty_fd = fileno(out);
+    have_termios = tcgetattr(tty_fd, &saved_termios) == 0;
+    // Our handlers go in first, so that curses leaves SIGINT and SIGTERM to us.
+    install_signal_handlers();
+    term_screen = newterm(term_type, out, in);
+    if (!term_screen) return 0;
+    set_term(term_screen);
+    prepare_restore_text(term_type);
+    restore_armed = 1;
+    raw(); // Ctrl-C, Ctrl-S and the others arrive as keys
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    set_escdelay(25);
+    mouseinterval(0);
+    colors = 0;
+    pair_count = 0;
+    if (has_colors() && !no_color_asked()) {
+        start_color();
+        colors = COLORS >= 16 ? 16 : (COLORS >= 8 ? 8 : 0);
+        pair_count = COLOR_PAIRS;
+    }
+    set_screen_size(LINES, COLS);
+    render_start();
+    render_rebuild();
+    input_start();
+    render_cursor_visible(render_cursor_is_visible());
+    if (!atexit_done) {
+        atexit_done = true;
+        std::atexit(at_exit);
+    }
+    return 1;
+}
+
+void video_end() {
+    using namespace kit;
+    if (!term_screen) return;
+    restore_armed = 0;
+    input_stop();
+    render_stop();
+    curs_set(1);
+    mousemask(0, nullptr);
+    endwin();
+    delscreen(term_screen);
+    term_screen = nullptr;
+    if (tty_file) std::fclose(tty_file);
+    tty_file = nullptr;
+    std::fflush(stdout);
+}
+
+bool video_has_color() {
+    if (kit::term_screen) return kit::colors > 0;
+    return !kit::no_color_asked();
+}
+
+int rows_last() {
+    return kit::screen_rows() - 1;
+}
+int cols_last() {
+    return kit::screen_cols() - 1;
+}
+
+void tone(int, int) {
+    // The terminal bell stands in for the PC speaker's frequency and length.
+    if (kit::term_screen) beep();
+}
+
+void critical_error_handler() {
+    // DOS asked the program what to do on a disk error (Abort, Retry, Ignore,
+    // Fail). Linux has no such interrupt: failed calls report through their
+    // results, which the callers check. Nothing to install.
+}
+
+void mouse_init() {
+    if (!kit::term_screen) return;
+    mousemask(BUTTON1_PRESSED | BUTTON3_PRESSED | BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr);
+    mouseinterval(0);
+}
+
+void mouse_off() {
+    if (kit::term_screen) mousemask(0, nullptr);
+}

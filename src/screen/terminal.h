@@ -1,0 +1,26 @@
+/*
+ * What the kit's curses files share about the running terminal. Internal.
+ */
+#pragma once
+
+#include <cstdio>
+
+namespace kit {
+
+// video_init on given streams and terminal type (null: $TERM); for tests
+// that run the kit on a pseudo-terminal.
+int video_init_on(const char* term_type, std::FILE* out, std::FILE* in);
+
+bool term_utf8();
+int term_colors(); // colours in use; 0: none (monochrome mapping)
+int term_pairs();  // colour pairs the terminal offers
+// Start and stop of the curses parts of the kit, called by video_init and
+// video_end.
+void render_start();
+void render_stop();
+void input_start();
+void input_stop();
+// Takes the terminal's new size after KEY_RESIZE and redraws from the model.
+void terminal_resized();
+
+} // namespace kit

@@ -1,0 +1,419 @@
+/*
+ * Windows and their model: creation, selection, the remembered-window
+ * stack, styles, colours, hiding and showing, and the composed screen.
+ */
+#include "screen/window_model.h"
+
+#include "screen/render.h"
+
+namespace kit {
+
+void zones_forget_window(int id); // mouse_zones.cpp
+
+namespace {
+
+Window windows[MAX_WINDOWS];
+std::vector<int> z; // bottom first; window 0 always at the bottom
+int current = 0;
+std::vector<int> pushed;
+int default_style = 0;
+long next_serial = 1;
+int rows = 25, cols = 80;
+bool started = false;
+
+void start() {
+    if (started) return;
+    started = true;
+    Window& w = windows[0];
+    w.used = true;
+    w.shown = true;
+    w.top = 0;
+    w.left = 0;
+    w.bottom = rows - 1;
+    w.right = cols - 1;
+    w.cells.assign(static_cast<size_t>(rows) * cols, Cell{});
+    z = {0};
+}
+
+void resize_cells(Window& w, int new_height, int new_width, Cell blank) {
+    std::vector<Cell> cells(static_cast<size_t>(new_height) * new_width, blank);
+    int h = std::min(w.height(), new_height);
+    int wd = std::min(w.width(), new_width);
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < wd; ++c)
+            cells[static_cast<size_t>(r) * new_width + c] =
+                w.cells[static_cast<size_t>(r) * w.width() + c];
+    w.cells.swap(cells);
+}
+
+void remove_from_z(int id) {
+    for (size_t i = 0; i < z.size(); ++i)
+        if (z[i] == id) {
+            z.erase(z.begin() + static_cast<long>(i));
+            return;
+        }
+}
+
+int most_recent_window() {
+    int best = 0;
+    long serial = -1;
+    for (int i = 1; i < MAX_WINDOWS; ++i)
+        if (windows[i].used && windows[i].shown && windows[i].serial > serial) {
+            serial = windows[i].serial;
+            best = i;
+        }
+    return best;
+}
+
+} // namespace
+
+Window* window_at(int id) {
+    start();
+    if (id < 0 || id >= MAX_WINDOWS || !windows[id].used) return nullptr;
+    return &windows[id];
+}
+
+int current_id() {
+    start();
+    return current;
+}
+
+Window& current_window() {
+    start();
+    return windows[current];
+}
+
+const std::vector<int>& z_order() {
+    start();
+    return z;
+}
+
+int screen_rows() {
+    return rows;
+}
+int screen_cols() {
+    return cols;
+}
+
+void set_screen_size(int new_rows, int new_cols) {
+    start();
+    if (new_rows < 1) new_rows = 1;
+    if (new_cols < 1) new_cols = 1;
+    Window& w = windows[0];
+    resize_cells(w, new_rows, new_cols, Cell{' ', static_cast<unsigned char>(w.normal)});
+    rows = new_rows;
+    cols = new_cols;
+    w.bottom = rows - 1;
+    w.right = cols - 1;
+}
+
+void text_origin(const Window& w, int* row, int* col) {
+    *row = w.top + w.inset();
+    *col = w.left + w.inset();
+}
+
+Cell compose_cell(int row, int col, int from) {
+    start();
+    if (from < 0 || from >= static_cast<int>(z.size())) from = static_cast<int>(z.size()) - 1;
+    for (int i = from; i >= 0; --i) {
+        const Window& w = windows[z[i]];
+        if (!w.visible()) continue;
+        if (row >= w.top && row <= w.bottom && col >= w.left && col <= w.right)
+            return w.cells[static_cast<size_t>(row - w.top) * w.width() + (col - w.left)];
+        if (w.has_shadow()) {
+            bool right_strip =
+                row > w.top && row <= w.bottom + 1 && col > w.right && col <= w.right + 2;
+            bool bottom_strip = row == w.bottom + 1 && col >= w.left + 2 && col <= w.right + 2;
+            if (right_strip || bottom_strip) {
+                Cell below = compose_cell(row, col, i - 1);
+                below.attr = 0x08;
+                return below;
+            }
+        }
+    }
+    return Cell{};
+}
+
+void put_cell(int id, int r, int c, unsigned char ch, int attr) {
+    Window* w = window_at(id);
+    if (!w || r < 0 || c < 0 || r >= w->height() || c >= w->width()) return;
+    Cell& cell = w->cells[static_cast<size_t>(r) * w->width() + c];
+    cell.ch = ch;
+    cell.attr = static_cast<unsigned char>(attr);
+    if (w->shown) render_cell(id, r, c, cell);
+}
+
+Cell get_cell(int id, int r, int c) {
+    Window* w = window_at(id);
+    if (!w || r < 0 || c < 0 || r >= w->height() || c >= w->width()) return Cell{};
+    return w->cells[static_cast<size_t>(r) * w->width() + c];
+}
+
+void put_text_cell(int id, int row, int col, unsigned char ch, int attr) {
+    Window* w = window_at(id);
+    if (!w || row < 0 || col < 0 || row >= w->text_rows() || col >= w->text_cols()) return;
+    if (attr == 0) attr = w->normal;
+    put_cell(id, row + w->inset(), col + w->inset(), ch, attr);
+}
+
+void draw_frame(int id) {
+    Window* w = window_at(id);
+    if (!w || !(w->style & STYLE_BORDER)) return;
+    int h = w->height(), wd = w->width(), a = w->border;
+    for (int c = 1; c < wd - 1; ++c) {
+        put_cell(id, 0, c, 0xC4, a);
+        put_cell(id, h - 1, c, 0xC4, a);
+    }
+    for (int r = 1; r < h - 1; ++r) {
+        put_cell(id, r, 0, 0xB3, a);
+        put_cell(id, r, wd - 1, 0xB3, a);
+    }
+    put_cell(id, 0, 0, 0xDA, a);
+    put_cell(id, 0, wd - 1, 0xBF, a);
+    put_cell(id, h - 1, 0, 0xC0, a);
+    put_cell(id, h - 1, wd - 1, 0xD9, a);
+    auto centred = [&](const std::string& text, int r, int attr) {
+        if (text.empty() || wd < 3) return;
+        std::string t = text;
+        if (t.front() != ' ') t.insert(t.begin(), ' ');
+        if (t.back() != ' ') t.push_back(' ');
+        if (static_cast<int>(t.size()) > wd - 2) t.resize(static_cast<size_t>(wd - 2));
+        int start = (wd - static_cast<int>(t.size())) / 2;
+        for (size_t i = 0; i < t.size(); ++i)
+            put_cell(id, r, start + static_cast<int>(i), static_cast<unsigned char>(t[i]), attr);
+    };
+    centred(w->title, 0, a);
+    if (h > 1) centred(w->footer, h - 1, w->footer_attr ? w->footer_attr : a);
+}
+
+void ensure_shown(int id) {
+    Window* w = window_at(id);
+    if (!w || w->shown) return;
+    Cell blank{' ', static_cast<unsigned char>(w->normal)};
+    if (w->style & STYLE_CLEAR) {
+        w->cells.assign(w->cells.size(), blank);
+    } else { // the window starts with what it covers
+        for (int r = 0; r < w->height(); ++r)
+            for (int c = 0; c < w->width(); ++c)
+                w->cells[static_cast<size_t>(r) * w->width() + c] =
+                    compose_cell(w->top + r, w->left + c);
+    }
+    w->shown = true;
+    z.push_back(id);
+    draw_frame(id);
+    render_window(id);
+    render_restack();
+}
+
+void show_all_pending() {
+    start();
+    for (int i = 1; i < MAX_WINDOWS; ++i)
+        if (windows[i].used && !windows[i].shown) ensure_shown(i);
+}
+
+} // namespace kit
+
+using kit::window_at;
+
+int win_create(int top, int left, int bottom, int right) {
+    kit::start();
+    if (top > bottom || left > right) return 0;
+    if (bottom - top > 1000 || right - left > 1000) return 0;
+    int id = 0;
+    for (int i = 1; i < kit::MAX_WINDOWS; ++i)
+        if (!kit::windows[i].used) {
+            id = i;
+            break;
+        }
+    if (id == 0) return 0;
+    kit::ensure_shown(kit::current); // the window that was current shows now
+    kit::Window& w = kit::windows[id];
+    w = kit::Window{};
+    w.used = true;
+    w.top = top;
+    w.left = left;
+    w.bottom = bottom;
+    w.right = right;
+    w.style = kit::default_style;
+    w.cells.assign(static_cast<size_t>(w.height()) * w.width(), kit::Cell{});
+    w.serial = kit::next_serial++;
+    kit::current = id;
+    return id;
+}
+
+void win_select(int id) {
+    if (!window_at(id) || id == kit::current) return;
+    kit::ensure_shown(kit::current);
+    kit::current = id;
+}
+
+int win_current() {
+    return kit::current_id();
+}
+
+void win_destroy(int id) {
+    if (id == 0) id = kit::current_id();
+    kit::Window* w = window_at(id);
+    if (!w || id == 0) return;
+    kit::zones_forget_window(id);
+    kit::remove_from_z(id);
+    kit::render_forget(id);
+    *w = kit::Window{};
+    if (kit::current == id) kit::current = kit::most_recent_window();
+    kit::render_restack();
+}
+
+void win_push() {
+    kit::start();
+    if (kit::pushed.size() >= 64) kit::pushed.erase(kit::pushed.begin());
+    kit::pushed.push_back(kit::current);
+}
+
+void win_pop() {
+    if (kit::pushed.empty()) return;
+    int id = kit::pushed.back();
+    kit::pushed.pop_back();
+    if (window_at(id)) win_select(id);
+}
+
+void win_set_style(int style) {
+    kit::Window& w = kit::current_window();
+    if (kit::current == 0) return; // the full screen has no frame
+    int old_inset = w.inset();
+    w.style = style;
+    if (!w.shown) return;
+    if (old_inset && !w.inset()) { // the border cells become text
+        for (int c = 0; c < w.width(); ++c) {
+            kit::put_cell(kit::current, 0, c, ' ', w.normal);
+            kit::put_cell(kit::current, w.height() - 1, c, ' ', w.normal);
+        }
+        for (int r = 0; r < w.height(); ++r) {
+            kit::put_cell(kit::current, r, 0, ' ', w.normal);
+            kit::put_cell(kit::current, r, w.width() - 1, ' ', w.normal);
+        }
+    }
+    kit::draw_frame(kit::current);
+    kit::render_window(kit::current);
+    kit::render_restack();
+}
+
+void win_default_style(int style) {
+    kit::default_style = style;
+}
+
+void win_set_colors(int normal, int reverse, int bright, int border) {
+    kit::Window& w = kit::current_window();
+    if (normal) w.normal = normal & 0xFF;
+    if (reverse) w.reverse = reverse & 0xFF;
+    if (bright) w.bright = bright & 0xFF;
+    if (border) w.border = border & 0xFF;
+    if (w.shown) kit::draw_frame(kit::current);
+}
+
+void win_get_colors(int* normal, int* reverse, int* bright, int* border) {
+    const kit::Window& w = kit::current_window();
+    if (normal) *normal = w.normal;
+    if (reverse) *reverse = w.reverse;
+    if (bright) *bright = w.bright;
+    if (border) *border = w.border;
+}
+
+void win_save_under(int id) {
+    kit::Window* w = window_at(id);
+    if (!w || id == 0) return;
+    kit::ensure_shown(id);
+    w->hidden = true;
+    kit::render_restack();
+}
+
+void win_restore_under(int id) {
+    kit::Window* w = window_at(id);
+    if (!w || id == 0) return;
+    if (!w->shown) {
+        kit::ensure_shown(id);
+    } else {
+        kit::remove_from_z(id);
+        kit::z.push_back(id);
+    }
+    w->hidden = false;
+    kit::render_restack();
+}
+
+int win_rows() {
+    return kit::current_window().text_rows();
+}
+int win_cols() {
+    return kit::current_window().text_cols();
+}
+
+void win_move(int id, int top, int left, int bottom, int right) {
+    kit::Window* w = window_at(id);
+    if (!w || id == 0 || top > bottom || left > right) return;
+    if (bottom - top > 1000 || right - left > 1000) return;
+    bool frame = w->inset() != 0;
+    kit::resize_cells(*w, bottom - top + 1, right - left + 1,
+                      kit::Cell{' ', static_cast<unsigned char>(w->normal)});
+    w->top = top;
+    w->left = left;
+    w->bottom = bottom;
+    w->right = right;
+    if (frame && w->shown) { // the old frame lines now lie inside: blank them
+        for (int r = 1; r < w->height() - 1; ++r)
+            for (int c = 1; c < w->width() - 1; ++c) {
+                kit::Cell cell = kit::get_cell(id, r, c);
+                if (cell.attr == w->border &&
+                    (cell.ch == 0xB3 || cell.ch == 0xC4 || cell.ch == 0xD9 || cell.ch == 0xC0 ||
+                     cell.ch == 0xBF || cell.ch == 0xDA))
+                    w->cells[static_cast<size_t>(r) * w->width() + c] =
+                        kit::Cell{' ', static_cast<unsigned char>(w->normal)};
+            }
+    }
+    if (w->shown) {
+        kit::draw_frame(id);
+        kit::render_window(id);
+        kit::render_restack();
+    }
+}
+
+void win_set_title(std::string_view title) {
+    kit::current_window().title = std::string(title);
+    if (kit::current_window().shown) kit::draw_frame(kit::current);
+}
+
+void win_set_footer(std::string_view text, int attr) {
+    kit::Window& w = kit::current_window();
+    if (w.shown && w.inset()) { // clear the old footer first
+        for (int c = 1; c < w.width() - 1; ++c)
+            kit::put_cell(kit::current, w.height() - 1, c, 0xC4, w.border);
+    }
+    w.footer = std::string(text);
+    w.footer_attr = attr;
+    if (w.shown) kit::draw_frame(kit::current);
+}
+
+std::string screen_text(int row) {
+    std::string text;
+    if (row < 0 || row >= kit::rows) return text;
+    for (int c = 0; c < kit::cols; ++c)
+        text.push_back(static_cast<char>(kit::compose_cell(row, c).ch));
+    return text;
+}
+
+int screen_attr(int row, int col) {
+    if (row < 0 || row >= kit::rows || col < 0 || col >= kit::cols) return 0;
+    return kit::compose_cell(row, col).attr;
+}
+
+void kit_reset_model() {
+    for (int i = 1; i < kit::MAX_WINDOWS; ++i)
+        if (kit::windows[i].used) win_destroy(i);
+    kit::current = 0;
+    kit::pushed.clear();
+    kit::default_style = 0;
+    kit::Window& w = kit::windows[0];
+    w.normal = 0x07;
+    w.reverse = 0x70;
+    w.bright = 0x0F;
+    w.border = 0x07;
+    w.cells.assign(w.cells.size(), kit::Cell{});
+}

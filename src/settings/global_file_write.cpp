@@ -1,0 +1,83 @@
+/*
+ * Writing the global file: every line goes to a temporary beside it, which
+ * takes the old file's place only when all of it was written.
+ */
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "forum/forum.h"
+#include "settings/settings.h"
+
+namespace {
+
+std::string format(const char* fmt, auto... values) {
+    char line[160];
+    std::snprintf(line, sizeof line, fmt, values...);
+    return line;
+}
+
+unsigned color(int value) {
+    return static_cast<unsigned>(value) & 0xFFFF;
+}
+
+// An empty or all-blank keyword would read back as the end of its section
+// and shift every later line into the wrong place, so it is left out.
+bool writable_keyword(const std::string& keyword) {
+    return keyword.find_first_not_of(' ') != std::string::npos;
+}
+
+std::vector<std::string> global_file_lines(const ForumTable& table, const Settings& s) {
+    std::vector<std::string> lines;
+    for (const std::string& k : table.global_preference_keywords)
+        if (writable_keyword(k)) lines.push_back(k);
+    lines.emplace_back();
+    for (const std::string& k : table.global_non_preference_keywords)
+        if (writable_keyword(k)) lines.push_back(k);
+    for (const std::string& k : table.global_suppression_keywords)
+        if (writable_keyword(k)) lines.push_back("~" + k);
+    lines.emplace_back();
+    lines.push_back(format("AGING=%d,%d", s.aging_count, s.aging_days));
+    lines.push_back(format("MODEMSPEED=%d", s.modem_speed));
+    lines.push_back(format("DATEFORM=%d", s.date_format));
+    lines.push_back(format("DISPFORM=%d", s.display_format));
+    lines.push_back(format("CLICKS=%d", s.single_click ? 1 : 2));
+    lines.push_back(format("FULLPAGE=%d", s.full_page ? 1 : 0));
+    lines.push_back(format("EDGEPAGE=%d", s.edge_page ? 1 : 0));
+    lines.push_back(format("HEXCOLORS=%3X,%3X,%3X, %3X,%3X,%3X, %3X,%3X,%3X, %3X,%3X,%3X",
+                           color(s.estimates_normal), color(s.estimates_bright),
+                           color(s.estimates_reverse), color(s.threads_normal),
+                           color(s.threads_bright), color(s.threads_reverse), color(s.popup_normal),
+                           color(s.popup_bright), color(s.popup_reverse), color(s.menu_normal),
+                           color(s.menu_bright), color(s.menu_reverse)));
+    lines.push_back(format("STABLEZONE=%d", s.stable_zone));
+    return lines;
+}
+
+} // namespace
+
+std::string global_temp_name(const std::string& global_file) {
+    std::string temp = global_file;
+    // A name that already ends in "$" would make the temporary the file itself.
+    temp.back() = temp.back() == '$' ? '~' : '$';
+    return temp;
+}
+
+int write_global_file(const ForumTable& table, const Settings& settings) {
+    if (settings.global_file.empty()) return 0;
+    std::string temp = global_temp_name(settings.global_file);
+    std::FILE* f = dos_fopen(temp, "wb");
+    if (!f) return 0;
+    bool ok = true;
+    for (const std::string& line : global_file_lines(table, settings))
+        if (!write_line(f, line)) {
+            ok = false;
+            break;
+        }
+    if (std::fclose(f) != 0) ok = false;
+    if (!ok) {
+        dos_remove(temp);
+        return 0;
+    }
+    return replace_file(temp, settings.global_file) == 0 ? 1 : 0;
+}

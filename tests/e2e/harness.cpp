@@ -1,0 +1,408 @@
+/*
+ * The end-to-end harness: a pseudo-terminal, the program in it, and libvterm
+ * as the terminal that shows what the program writes.
+ */
+#include "harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#ifndef VEXLAN_BINARY
+#error "VEXLAN_BINARY must name the program under test"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace e2e {
+
+std::string key::alt(char letter) {
+    return std::string("\x1b") + letter;
+}
+std::string key::ctrl(char letter) {
+    return std::string(1, static_cast<char>(letter & 0x1F));
+}
+
+int ansi_of_pc(int pc_color) {
+    static const int base[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return base[pc_color & 7] + (pc_color & 8);
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int on_termprop(VTermProp prop, VTermValue* value, void* user) {
+    auto* s = static_cast<Session*>(user);
+    if (prop == VTERM_PROP_ALTSCREEN) {
+        if (value->boolean && !s->altscreen) ++s->altscreen_enters;
+        if (!value->boolean && s->altscreen) ++s->altscreen_leaves;
+        s->altscreen = value->boolean;
+    }
+    return 1;
+}
+
+int on_bell(void* user) {
+    ++static_cast<Session*>(user)->bells;
+    return 1;
+}
+
+const VTermScreenCallbacks screen_callbacks = {
+    nullptr, nullptr, nullptr, on_termprop, on_bell, nullptr, nullptr, nullptr,
+};
+
+// Answers of the emulated terminal (cursor reports and the like) go back
+// to the program.
+void on_output(const char* bytes, size_t length, void* user) {
+    auto* s = static_cast<Session*>(user);
+    if (s->fd >= 0 && !s->exited) {
+        ssize_t ignored = ::write(s->fd, bytes, length);
+        (void)ignored;
+    }
+}
+
+int color_index(const VTermColor& c, bool foreground) {
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
+    if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
+    return 1000 + (c.rgb.red << 16 | c.rgb.green << 8 | c.rgb.blue) % 1000; // not expected
+}
+
+std::string utf8(uint32_t cp) {
+    std::string out;
+    if (cp < 0x80)
+        out += static_cast<char>(cp);
+    else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+} // namespace
+
+std::unique_ptr<Session> start(const Options& options) {
+    auto s = std::make_unique<Session>();
+    s->rows = options.rows;
+    s->cols = options.cols;
+    s->vt = vterm_new(options.rows, options.cols);
+    vterm_set_utf8(s->vt, 1);
+    vterm_output_set_callback(s->vt, on_output, s.get());
+    s->screen = vterm_obtain_screen(s->vt);
+    vterm_screen_set_callbacks(s->screen, &screen_callbacks, s.get());
+    vterm_screen_enable_altscreen(s->screen, 1);
+    vterm_screen_reset(s->screen, 1);
+
+    std::vector<std::string> env = {
+        "PATH=/usr/bin:/bin", "TERM=xterm-256color", "LANG=C.UTF-8",
+        "ESCDELAY=25",        "HOME=" + options.dir,
+    };
+    // Sanitizer settings of the test run reach the program under test.
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+    std::string lsan = "LSAN_OPTIONS=print_suppressions=0:suppressions=" E2E_LSAN_SUPPRESSIONS;
+    if (const char* value = std::getenv("LSAN_OPTIONS")) lsan += std::string(":") + value;
+    env.push_back(lsan);
+    for (const auto& [name, value] : options.env)
+        env.push_back(name + "=" + value);
+    std::vector<std::string> args = {VEXLAN_BINARY};
+    args.insert(args.end(), options.args.begin(), options.args.end());
+
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(options.rows);
+    size.ws_col = static_cast<unsigned short>(options.cols);
+    pid_t pid = ::forkpty(&s->fd, nullptr, nullptr, &size);
+    if (pid < 0) return nullptr;
+    if (pid == 0) {
+        if (!options.dir.empty() && ::chdir(options.dir.c_str()) != 0) ::_exit(126);
+        std::vector<char*> argv, envp;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (auto& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    s->pid = pid;
+    ::fcntl(s->fd, F_SETFL, ::fcntl(s->fd, F_GETFL) | O_NONBLOCK);
+    return s;
+}
+
+Session::~Session() {
+    if (pid > 0 && !exited) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    if (fd >= 0) ::close(fd);
+    if (vt) vterm_free(vt);
+}
+
+void Session::send(std::string_view bytes) {
+    while (!bytes.empty() && fd >= 0) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n > 0)
+            bytes.remove_prefix(static_cast<size_t>(n));
+        else if (n < 0 && errno == EAGAIN) {
+            pollfd p{fd, POLLOUT, 0};
+            ::poll(&p, 1, 100);
+        } else
+            break;
+    }
+}
+
+void Session::resize(int new_rows, int new_cols) {
+    rows = new_rows;
+    cols = new_cols;
+    vterm_set_size(vt, rows, cols);
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(cols);
+    if (fd >= 0) ::ioctl(fd, TIOCSWINSZ, &size); // the program gets SIGWINCH
+}
+
+void Session::pump(int timeout_ms) {
+    if (fd < 0) return;
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, timeout_ms) <= 0) {
+        if (!exited && ::waitpid(pid, &status, WNOHANG) == pid) exited = true;
+        return;
+    }
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            output.append(buffer, static_cast<size_t>(n));
+            vterm_input_write(vt, buffer, static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EAGAIN) break;
+        // End of the terminal: the program has gone.
+        if (!exited) {
+            ::waitpid(pid, &status, 0);
+            exited = true;
+        }
+        ::close(fd);
+        fd = -1;
+        break;
+    }
+    vterm_screen_flush_damage(screen);
+}
+
+bool Session::wait_for(const std::function<bool()>& pred, int timeout_ms) {
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        if (pred()) return true;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return false;
+        if (fd < 0) return pred();
+        pump(static_cast<int>(std::min<long>(left.count(), 50)));
+    }
+}
+
+bool Session::wait_for_text(std::string_view text, int timeout_ms) {
+    return wait_for([&] { return has_text(text); }, timeout_ms);
+}
+
+bool Session::wait_for_all(const std::vector<std::string>& texts, int timeout_ms) {
+    return wait_for(
+        [&] {
+            for (const auto& t : texts)
+                if (!has_text(t)) return false;
+            return true;
+        },
+        timeout_ms);
+}
+
+bool Session::wait_gone(std::string_view text, int timeout_ms) {
+    return wait_for([&] { return !has_text(text); }, timeout_ms);
+}
+
+bool Session::wait_exit(int timeout_ms) {
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (fd >= 0 || !exited) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return false;
+        if (fd >= 0)
+            pump(static_cast<int>(std::min<long>(left.count(), 50)));
+        else if (::waitpid(pid, &status, WNOHANG) == pid)
+            exited = true;
+        else {
+            pollfd none{-1, 0, 0};
+            ::poll(&none, 0, 10);
+        }
+    }
+    return true;
+}
+
+int Session::exit_code() const {
+    return exited && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int Session::term_signal() const {
+    return exited && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+Cell Session::cell(int row, int col) const {
+    Cell out;
+    VTermScreenCell c{};
+    VTermPos pos{row, col};
+    if (!vterm_screen_get_cell(screen, pos, &c)) return out;
+    if (c.chars[0] == 0) out.text = " ";
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i]; ++i)
+        out.text += utf8(c.chars[i]);
+    out.fg = color_index(c.fg, true);
+    out.bg = color_index(c.bg, false);
+    out.bold = c.attrs.bold;
+    out.reverse = c.attrs.reverse;
+    return out;
+}
+
+std::string Session::row_text(int row) const {
+    std::string text;
+    for (int col = 0; col < cols; ++col) {
+        VTermScreenCell c{};
+        vterm_screen_get_cell(screen, VTermPos{row, col}, &c);
+        if (c.width == 0 && col > 0) continue; // right half of a wide character
+        text += c.chars[0] ? utf8(c.chars[0]) : " ";
+    }
+    return text;
+}
+
+std::string Session::screen_text() const {
+    std::string text;
+    for (int row = 0; row < rows; ++row)
+        text += row_text(row) + (row + 1 < rows ? "\n" : "");
+    return text;
+}
+
+bool Session::has_text(std::string_view text) const {
+    return find(text).first >= 0;
+}
+
+std::pair<int, int> Session::find(std::string_view text) const {
+    for (int row = 0; row < rows; ++row) {
+        std::string line = row_text(row);
+        auto at = line.find(text);
+        if (at == std::string::npos) continue;
+        // Columns count cells, not bytes.
+        int col = 0;
+        for (size_t i = 0; i < at; ++i)
+            if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++col;
+        return {row, col};
+    }
+    return {-1, -1};
+}
+
+std::string Session::text_after_screen() const {
+    std::string_view rest = output;
+    auto leave = rest.rfind("\x1b[?1049l");
+    if (leave != std::string_view::npos) rest.remove_prefix(leave + 8);
+    std::string text;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        char c = rest[i];
+        if (c == '\x1b') {
+            // CSI: ESC [ parameters final; others: ESC and one character.
+            if (i + 1 < rest.size() && rest[i + 1] == '[') {
+                i += 2;
+                while (i < rest.size() && !(rest[i] >= 0x40 && rest[i] <= 0x7E))
+                    ++i;
+            } else
+                ++i;
+            continue;
+        }
+        if (c == '\r') continue;
+        text += c;
+    }
+    return text;
+}
+
+Scratch::Scratch() {
+    char name[] = "/tmp/vexlan_e2e_XXXXXX";
+    path = ::mkdtemp(name);
+}
+
+Scratch::~Scratch() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+}
+
+void Scratch::write(const std::string& name, std::string_view text, bool dos_lines) const {
+    fs::path p = fs::path(path) / name;
+    fs::create_directories(p.parent_path());
+    std::string body;
+    for (char c : text) {
+        if (c == '\n' && dos_lines) body += '\r';
+        body += c;
+    }
+    std::ofstream(p, std::ios::binary) << body;
+}
+
+void Scratch::mkdir(const std::string& name) const {
+    fs::create_directories(fs::path(path) / name);
+}
+
+bool Scratch::exists(const std::string& name) const {
+    return fs::exists(fs::path(path) / name);
+}
+
+std::string Scratch::read(const std::string& name) const {
+    std::ifstream in(fs::path(path) / name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void Scratch::set_time(const std::string& name, int year, int month, int day, int hour,
+                       int minute) const {
+    std::tm tm{};
+    tm.tm_year = year - 1900, tm.tm_mon = month - 1, tm.tm_mday = day;
+    tm.tm_hour = hour, tm.tm_min = minute, tm.tm_isdst = -1;
+    std::time_t t = std::mktime(&tm);
+    timeval times[2] = {{t, 0}, {t, 0}};
+    ::utimes(file(name).c_str(), times);
+}
+
+std::string params_file(const std::string& forum_dir_line,
+                        const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string text;
+    for (int line = 1; line <= 19; ++line)
+        text += (line == 14 ? forum_dir_line : "param " + std::to_string(line)) + "\n";
+    for (const auto& [name, flag] : entries)
+        text += "Forum:" + name + "\nunused\n" + flag + "\n";
+    return text;
+}
+
+} // namespace e2e
+
+namespace e2e {
+std::string qsn_thread(long number, const std::string& title, int section,
+                       const std::string& section_name, int replies) {
+    char line[200];
+    std::snprintf(line, sizeof line, "%ld: %-24.24s S %d / %s\n%d\n", number, title.c_str(),
+                  section, section_name.c_str(), replies);
+    return line;
+}
+} // namespace e2e

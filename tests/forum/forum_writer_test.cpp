@@ -1,0 +1,142 @@
+// update_forum_files: the history and the mark file written together, and
+// every write failure leaving both as they were.
+#include <utime.h>
+
+#include "forum_files_fixture.h"
+
+namespace {
+const DosDateTime list_time = dos_time(2026, 12, 20, 8, 0, 0);
+const std::string old_history = " 63TS13-Dec-126 08:00:00\r\nR 2gone\r\n 63EC\r\nFdog\r\n";
+const std::string old_marks = "REA THR NUM : 9\r\nREA THR NUM: 10\r\n";
+
+class Writer : public ForumFiles {
+  protected:
+    void SetUp() override {
+        ForumFiles::SetUp();
+        write("CIS.VXH", old_history);
+        write("CIS.MRK", old_marks);
+        write("CIS.QSN", "list");
+    }
+    // A forum read as read_forum reads it, then marked.
+    void read_and_mark() {
+        free_forum_contents(forum);
+        add("Alpha", 1, 10, 2);
+        add("Beta", 2, 11, 1);
+        ASSERT_EQ(read_history(list_time), STAGE_DONE);
+        ASSERT_EQ(read_marks(), STAGE_DONE);
+        forum.threads[1].mark = 'R';
+    }
+    void expect_old_files() {
+        EXPECT_EQ(read("CIS.VXH"), old_history);
+        EXPECT_EQ(read("CIS.MRK"), old_marks);
+        EXPECT_EQ(files(), (std::vector<std::string>{"CIS.MRK", "CIS.QSN", "CIS.VXH"}));
+    }
+    void expect_problem(const char* second_line) {
+        ASSERT_EQ(recorded().problems.size(), 1u);
+        EXPECT_EQ(recorded().problems[0].number, 3);
+        EXPECT_EQ(recorded().problems[0].lines,
+                  (std::vector<std::string>{
+                      "Insufficient Disk Space (or other disk write error)", second_line,
+                      "Original file has been restored", "Vexlan will now exit.",
+                      "You should correct the problem and run Vexlan again."}));
+    }
+};
+} // namespace
+
+TEST_F(Writer, WritesTheHistoryThenTheMarkFile) {
+    read_and_mark();
+    EXPECT_EQ(update_forum_files(forum, settings), 1);
+    EXPECT_EQ(read("CIS.VXH"), " 63TS20-Dec-126 08:00:00\r\n  1alpha\r\nR 2beta\r\n 63EC\r\n"
+                               " 63TS13-Dec-126 08:00:00\r\nR 2gone\r\n 63HS\r\nFdog\r\n");
+    EXPECT_EQ(read("CIS.MRK"), "REA THR NUM : 9\r\nREA THR NUM: 11\r\n");
+    EXPECT_EQ(files(), (std::vector<std::string>{"CIS.MRK", "CIS.QSN", "CIS.VXH"}));
+    EXPECT_TRUE(recorded().problems.empty());
+}
+
+// The writing puts 19 bytes of thread lines and 6 of keywords into the
+// history, then 17 bytes into the mark file: a failure at each of those bytes.
+TEST_F(Writer, AFailureAtAnyWriteKeepsBothFiles) {
+    for (long after = 0; after < 42; ++after) {
+        SCOPED_TRACE(after);
+        read_and_mark();
+        recorded() = Recorded{};
+        platform_fail_writes_after(after);
+        EXPECT_EQ(update_forum_files(forum, settings), 0);
+        platform_fail_writes_after(-1);
+        expect_old_files();
+        expect_problem(after < 25 ? "while attempting to write VXH file."
+                                  : "while attempting to write MRK file.");
+    }
+}
+
+TEST_F(Writer, AMissingHistoryWorkFileFailsUnlessTheForumIsKilled) {
+    // An empty thread list: read_forum stopped before the history stage.
+    add("Alpha", 1, 10);
+    EXPECT_EQ(update_forum_files(forum, settings), 0);
+    expect_old_files();
+    expect_problem("while attempting to write MRK file.");
+
+    recorded() = Recorded{};
+    forum.killed = 1;
+    EXPECT_EQ(update_forum_files(forum, settings), 1);
+    EXPECT_EQ(read("CIS.VXH"), old_history);
+    EXPECT_EQ(files(), std::vector<std::string>{"CIS.VXH"});
+    EXPECT_TRUE(recorded().problems.empty());
+}
+
+namespace {
+class RoundTrip : public ForumFiles {
+  protected:
+    // A thread list fetched at `when`.
+    void thread_list(const std::vector<std::string>& entries, DosDateTime when) {
+        std::string text;
+        for (const std::string& e : entries)
+            text += e + "\r\n";
+        write("CIS.QSN", text);
+        utimbuf times{time_from_dos_datetime(when), time_from_dos_datetime(when)};
+        ASSERT_EQ(utime((dir.path / on_disk("CIS.QSN")).c_str(), &times), 0);
+    }
+    void visit(std::initializer_list<const char*> marked) {
+        free_forum_contents(forum);
+        int stop = -1;
+        ASSERT_EQ(read_forum(forum, 1000000, settings, stop), READ_DONE);
+        for (Thread& t : forum.threads)
+            for (const char* title : marked)
+                if (std::string(t.title) == title) t.mark = 'R';
+        ASSERT_EQ(update_forum_files(forum, settings), 1);
+    }
+};
+} // namespace
+
+TEST_F(RoundTrip, VisitsThroughReadForum) {
+    const DosDateTime first = dos_time(2026, 12, 1, 9, 0, 0);
+    thread_list({"101: Printer problems         S 4 / Hardware", "2",
+                 "102: Setup help               S 12 / Setup", "0"},
+                first);
+    visit({"Printer problems"});
+    const std::string history = " 63TS01-Dec-126 09:00:00\r\nR 4printer problems\r\n"
+                                " 12setup help\r\n 63EC\r\n";
+    EXPECT_EQ(read("CIS.VXH"), history);
+    EXPECT_EQ(read("CIS.MRK"), "REA THR NUM: 101\r\n");
+
+    // The same list again: a rerun whose flags bring the marks back.
+    visit({"Printer problems"});
+    EXPECT_EQ(forum.rerun, 1);
+    EXPECT_EQ(forum.threads[0].history_flags, seen_in_this_list | read_in_this_list);
+    EXPECT_EQ(read("CIS.VXH"), history + " 63HS\r\n");
+    EXPECT_EQ(read("CIS.MRK"), "REA THR NUM: 101\r\n");
+
+    // A new list carries the history on; the old request for 101 is asked
+    // about and kept ("  No ").
+    thread_list({"201: Printer problems         S 4 / Hardware", "0"},
+                dos_time(2026, 12, 8, 9, 0, 0));
+    visit({});
+    EXPECT_EQ(forum.rerun, 0);
+    EXPECT_EQ(forum.threads[0].history_flags, seen_before | read_before);
+    EXPECT_EQ(read("CIS.VXH"), " 63TS08-Dec-126 09:00:00\r\n  4printer problems\r\n 63EC\r\n"
+                               " 63TS01-Dec-126 09:00:00\r\n 12setup help\r\n 63HS\r\n"
+                               "R 4printer problems\r\n");
+    EXPECT_EQ(read("CIS.MRK"), "REA THR NUM: 101\r\n");
+    EXPECT_EQ(recorded().questions.size(), 1u);
+    EXPECT_TRUE(recorded().problems.empty());
+}

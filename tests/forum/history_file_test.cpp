@@ -1,0 +1,255 @@
+// The history file: the reading stage, the writer and the ageing rules.
+#include <random>
+
+#include "forum_files_fixture.h"
+
+namespace {
+const DosDateTime feb21 = dos_time(1991, 2, 21, 14, 30, 2);
+
+std::string crlf(std::initializer_list<const char*> lines) {
+    std::string s;
+    for (const char* l : lines)
+        s += std::string(l) + "\r\n";
+    return s;
+}
+
+const std::string example_old = crlf({" 63TS14-Feb-91 14:30:02", "R 4old news", " 63EC", " 63HS",
+                                      "S  4", "Fdog", "f~flame", " 63SPF 4laser"});
+const std::string example_new =
+    crlf({" 63TS21-Feb-91 14:30:02", "R 4printer problems", " 12setup help", " 63EC",
+          " 63TS14-Feb-91 14:30:02", "R 4old news", " 63HS", "S  4", "Fdog", "f~flame",
+          " 63SPF 4laser"});
+
+class History : public ForumFiles {
+  protected:
+    void example_forum() {
+        add("Printer problems", 4, 100, 3);
+        add("Setup help", 12, 200, 2);
+    }
+    void mark(const char* title, char m) {
+        for (Thread& t : forum.threads)
+            if (std::string(t.title) == title) t.mark = m;
+    }
+    // One visit: read, set the marks, write.
+    void visit(DosDateTime list_time, std::initializer_list<std::pair<const char*, char>> marks) {
+        ASSERT_EQ(read_history(list_time), STAGE_DONE);
+        for (auto& [title, m] : marks)
+            mark(title, m);
+        ASSERT_EQ(write_history(forum, settings), 1);
+    }
+    void fresh_forum() {
+        free_forum_contents(forum);
+        forum.rerun = 0;
+    }
+};
+} // namespace
+
+TEST_F(History, WritesTheExampleByteForByte) {
+    dir.write("CIS.VXH", example_old);
+    example_forum();
+    visit(feb21, {{"Printer problems", 'R'}});
+    EXPECT_EQ(read("CIS.VXH"), example_new);
+    EXPECT_EQ(files(), std::vector<std::string>{"CIS.VXH"});
+    EXPECT_EQ(forum.rerun, 0);
+    EXPECT_EQ(settings.history_mode, HISTORY_READ);
+    ASSERT_TRUE(forum.sections[4]);
+    EXPECT_TRUE(forum.sections[4]->number_preference);
+    EXPECT_EQ(forum.sections[4]->preference_keywords, KeywordList{"laser"});
+    EXPECT_EQ(forum.preference_keywords, KeywordList{"dog"});
+    EXPECT_EQ(forum.suppression_keywords, KeywordList{"flame"});
+    EXPECT_TRUE(recorded().problems.empty());
+}
+
+TEST_F(History, RerunRestoresFlagsAndRewritesTheSameFile) {
+    dir.write("CIS.VXH", example_old);
+    example_forum();
+    visit(feb21, {{"Printer problems", 'R'}});
+    fresh_forum();
+    example_forum();
+    settings.history_mode = 7;
+    visit(feb21, {{"Printer problems", 'R'}});
+    EXPECT_EQ(forum.rerun, 1);
+    EXPECT_EQ(settings.history_mode, settings.history_mode_default);
+    EXPECT_EQ(forum.threads[0].history_flags, seen_in_this_list | read_in_this_list);
+    EXPECT_EQ(forum.threads[1].history_flags, seen_in_this_list);
+    EXPECT_EQ(read("CIS.VXH"), example_new);
+}
+
+TEST_F(History, NewListCarriesTheHistoryOn) {
+    dir.write("CIS.VXH", example_old);
+    example_forum();
+    visit(feb21, {{"Printer problems", 'R'}});
+    fresh_forum();
+    add("Fresh", 1, 301, 4);
+    add("PRINTER problems", 4, 300, 2);  // found whatever the letter case
+    forum.threads[0].personal_count = 4; // every message came to the user
+    visit(seconds_later(feb21, 7 * 86400), {});
+    EXPECT_EQ(forum.threads[0].history_flags, 0);
+    EXPECT_EQ(forum.threads[1].history_flags, seen_before | read_before);
+    EXPECT_EQ(
+        read("CIS.VXH"),
+        crlf({" 63TS28-Feb-91 14:30:02", "R 1fresh", "  4printer problems", " 63EC",
+              " 63TS21-Feb-91 14:30:02", " 12setup help", " 63TS14-Feb-91 14:30:02", "R 4old news",
+              " 63HS", "R 4printer problems", "S  4", "Fdog", "f~flame", " 63SPF 4laser"}));
+}
+
+TEST_F(History, FirstVisitHoldsTheCurrentBlockAndKeywords) {
+    settings.history_mode = 1;
+    example_forum();
+    forum.preference_keywords = {"new"};
+    visit(feb21, {{"Setup help", 'R'}});
+    EXPECT_EQ(settings.history_mode, HISTORY_NONE);
+    EXPECT_EQ(read("CIS.VXH"), crlf({" 63TS21-Feb-91 14:30:02", "  4printer problems",
+                                     "R12setup help", " 63EC", "Fnew"}));
+}
+
+TEST_F(History, AgesByDaysAndByCount) {
+    struct Case {
+        long age;    // seconds between the list and the old block
+        int count;   // aging_count
+        bool copied; // the old block comes through
+    } cases[] = {
+        {21 * 86400, 4000, true}, {21 * 86400 + 2, 4000, false},
+        {86400, 4, true},  // room for the old block but not for the older one
+        {86400, 2, false}, // the current block fills the dated part
+        {86400, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.age);
+        SCOPED_TRACE(c.count);
+        DosDateTime old_block = seconds_later(feb21, -c.age);
+        dir.write("CIS.VXH",
+                  crlf({(" 63TS" + format_date_text(old_block)).c_str(), "R 2gone", " 63EC",
+                        (" 63TS" + format_date_text(seconds_later(old_block, -60))).c_str(),
+                        "  2older", "Fkept", " 63HS", "f~after history", " 63SPf 3~section"}));
+        fresh_forum();
+        settings.aging_count = c.count;
+        add("Listed", 1, 10);
+        visit(feb21, {{"Listed", 'R'}});
+        std::string head = c.count ? crlf({" 63TS21-Feb-91 14:30:02", "R 1listed", " 63EC"})
+                                   : crlf({" 63TS21-Feb-91 14:30:02", " 63EC"});
+        std::string copied = crlf({(" 63TS" + format_date_text(old_block)).c_str(), "R 2gone"});
+        std::string tail = crlf({" 63HS", "Fkept", "f~after history", " 63SPf 3~section"});
+        EXPECT_EQ(read("CIS.VXH"), head + (c.copied ? copied : "") + tail);
+    }
+}
+
+// The in-place rewrite only ever changes the mark of a placeholder this run
+// wrote; anything else in the work file fails the write and keeps the old file.
+TEST_F(History, RefusesToRewriteAWorkFileThatIsNotAsWritten) {
+    struct Case {
+        const char* name;
+        void (*change)(History&);
+    } cases[] = {
+        {"placeholder longer",
+         [](History& h) {
+             std::string s = h.read("CIS.vx$");
+             s.replace(s.find("printer"), 7, "printers");
+             h.write("CIS.vx$", s);
+         }},
+        {"threads reordered",
+         [](History& h) { std::swap(h.forum.threads[0], h.forum.threads[1]); }},
+        {"work file cut short",
+         [](History& h) { h.write("CIS.vx$", " 63TS21-Feb-91 14:30:02\r\n  4pri"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("CIS.VXH", example_old);
+        fresh_forum();
+        example_forum();
+        recorded().problems.clear();
+        ASSERT_EQ(read_history(feb21), STAGE_DONE);
+        c.change(*this);
+        EXPECT_EQ(write_history(forum, settings), 0);
+        EXPECT_EQ(read("CIS.VXH"), example_old);
+        EXPECT_EQ(files(), std::vector<std::string>{"CIS.VXH"});
+        ASSERT_EQ(recorded().problems.size(), 1u);
+        EXPECT_EQ(recorded().problems[0].lines[1], "while attempting to write VXH file.");
+    }
+}
+
+TEST_F(History, OddLinesArePassedOverAndNeverCopied) {
+    dir.write("CIS.VXH", crlf({" 63TS14-Feb-91 14:30:02", "R", "x", "R99far section",
+                               "Rx4bad digits", " 63TSnot a date", " 63XXunknown tag",
+                               " 63SPF99far", " 63SPZ 4kind", " 63SP", "S 20", "Snone", "f~", "F",
+                               "R 4Old news", "R 5a title longer than twenty-four"}) +
+                             "Flast line without end");
+    add("Old news", 4, 1);
+    visit(feb21, {});
+    EXPECT_EQ(forum.threads[0].history_flags, seen_before | read_before);
+    EXPECT_EQ(forum.preference_keywords, KeywordList{"last line without end"});
+    EXPECT_TRUE(forum.suppression_keywords.empty());
+    for (int s = 0; s < SECTION_COUNT; ++s)
+        EXPECT_EQ(bool(forum.sections[s]), s == 4 || s == 5) << s;
+    EXPECT_EQ(read("CIS.VXH"),
+              crlf({" 63TS21-Feb-91 14:30:02", "  4old news", " 63EC", " 63TS14-Feb-91 14:30:02",
+                    " 63TSnot a date", "R 5a title longer than twenty-four", " 63HS", "R 4old news",
+                    "Flast line without end"}));
+}
+
+TEST_F(History, BinaryGarbageIsReadWithoutHarm) {
+    std::mt19937 random(5);
+    for (int round = 0; round < 20; ++round) {
+        std::string garbage;
+        for (int i = 0; i < 20000; ++i)
+            garbage += static_cast<char>(random());
+        // Lines that look like history lines, among the noise.
+        garbage += "\r\n 63TS\xff\xfe-Feb-91\r\nR63SPf1\r\n 63SPf 4~\r\nR 4x\r\n";
+        dir.write("CIS.VXH", garbage);
+        fresh_forum();
+        add("Listed", 1, 10);
+        ASSERT_EQ(read_history(feb21), STAGE_DONE);
+        ASSERT_EQ(write_history(forum, settings), 1);
+        std::string written = read("CIS.VXH");
+        std::string head = crlf({" 63TS21-Feb-91 14:30:02", "  1listed", " 63EC"});
+        EXPECT_EQ(written.substr(0, head.size()), head);
+    }
+}
+
+TEST_F(History, ReadingWriteFailureKeepsTheOldFile) {
+    dir.write("CIS.VXH", example_old);
+    example_forum();
+    for (long after : {0L, 10L, 30L, 60L, 100L}) {
+        SCOPED_TRACE(after);
+        recorded().problems.clear();
+        platform_fail_writes_after(after);
+        EXPECT_EQ(read_history(feb21), STAGE_WRITE_ERROR);
+        platform_fail_writes_after(-1);
+        EXPECT_EQ(read("CIS.VXH"), example_old);
+        EXPECT_EQ(files(), std::vector<std::string>{"CIS.VXH"});
+        ASSERT_EQ(recorded().problems.size(), 1u);
+        EXPECT_EQ(recorded().problems[0].number, 3);
+        EXPECT_EQ(
+            recorded().problems[0].lines,
+            (std::vector<std::string>{"Insufficient Disk Space (or other disk write error)",
+                                      "while attempting to write VXH file",
+                                      "Original file has been restored", "Vexlan will now exit.",
+                                      "You should correct the problem and run Vexlan again."}));
+    }
+}
+
+TEST_F(History, StaleWorkFileOfAnEarlierRunIsNotTaken) {
+    dir.write("CIS.VXH", example_old);
+    dir.write("CIS.vx$", crlf({" 63TS01-Jan-91 00:00:00", " 63EC"}));
+    forum.killed = 1; // an empty thread list: the reading stopped before the history
+    EXPECT_EQ(write_history(forum, settings), 1);
+    EXPECT_EQ(read("CIS.VXH"), example_old);
+    EXPECT_EQ(files(), std::vector<std::string>{"CIS.VXH"});
+}
+
+TEST_F(History, ManyThreadsKeepTheirMarksAcrossRewriteChunks) {
+    std::string expected = " 63TS21-Feb-91 14:30:02\r\n";
+    for (int i = 0; i < 6000; ++i) {
+        char title[16];
+        std::snprintf(title, sizeof title, "Thread %05d", i);
+        add(title, 1, i);
+        char line[24];
+        std::snprintf(line, sizeof line, "%c 1thread %05d\r\n", i % 3 ? ' ' : 'R', i);
+        expected += line;
+    }
+    ASSERT_EQ(read_history(feb21), STAGE_DONE);
+    for (int i = 0; i < 6000; i += 3)
+        forum.threads[i].mark = 'R';
+    ASSERT_EQ(write_history(forum, settings), 1);
+    EXPECT_EQ(read("CIS.VXH"), expected + " 63EC\r\n");
+}
