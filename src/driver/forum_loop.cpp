@@ -41,9 +41,10 @@ int visit_forum(Forum& forum, Settings& settings) {
         status_hide();
         step = run_marking_screen(forum, settings);
         status_show();
-        if (step == MARK_ABANDON)
+        if (step == MARK_ABANDON) {
+            discard_forum_work_files(forum, settings);
             step = MARK_DONE;
-        else
+        } else
             write = true;
     } else if (result == READ_EMPTY) {
         write = true; // a killed forum loses its thread list and mark file

@@ -260,6 +260,11 @@ int read_forum(Forum& forum, int32_t step_budget, Settings& settings, int& stop_
 // must be in section/title order. 1 done, 0 after a write error.
 int update_forum_files(Forum& forum, Settings& settings);
 
+// Removes the work files the reading left for the writers (the history's
+// and the mark file's temporaries), for a forum whose marking was abandoned
+// or a run that ends without writing. The forum's own files stay as they are.
+void discard_forum_work_files(const Forum& forum, const Settings& settings);
+
 // Windowed reader of message files.
 struct BufferedReader {
     int64_t window_start = 0;

@@ -36,6 +36,13 @@ void report_write_problem(const char* what) {
                            "You should correct the problem and run Vexlan again.");
 }
 
+void discard_forum_work_files(const Forum& forum, const Settings& settings) {
+    std::string history_temp = forum_file_name(settings.history_dir, forum, ".vx$");
+    history_temp_take(history_temp);
+    dos_remove(history_temp);
+    dos_remove(forum_file_name(settings.forum_dir, forum, ".mr$"));
+}
+
 std::string forum_file_name(const std::string& dir, const Forum& forum, const char* ext) {
     return dir + forum.name + ext;
 }

@@ -23,8 +23,10 @@ int command_abandon(MarkingTurn&) {
     return MARK_ABANDON;
 }
 
-// Ends the program at once: nothing of this forum and no settings are written.
-int command_exit_program(MarkingTurn&) {
+// Ends the program at once: nothing of this forum and no settings are
+// written, and the reading's work files are not left behind.
+int command_exit_program(MarkingTurn& t) {
+    discard_forum_work_files(t.forum, t.settings);
     screen_end();
     std::exit(0);
 }

@@ -127,6 +127,9 @@ TEST(MarkingScreen, AbandonGoesOnWithoutCountingTwice) {
     s->send(e2e::key::alt('N'));
     ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "SECOND:"); })) << s->screen_text();
     EXPECT_FALSE(dir.exists("FORUMS/FIRST.MRK"));
+    EXPECT_FALSE(dir.exists("FORUMS/FIRST.VXH"));
+    EXPECT_FALSE(dir.exists("FORUMS/FIRST.VX$")); // the abandoned reading's work files are gone
+    EXPECT_FALSE(dir.exists("FORUMS/FIRST.MR$"));
     s->send(e2e::key::f7);
     ASSERT_TRUE(s->wait_exit()) << s->screen_text();
     EXPECT_EQ(s->exit_code(), 2);
@@ -147,11 +150,8 @@ TEST(MarkingScreen, AltCEndsAtOnceWritingNothing) {
     EXPECT_FALSE(dir.exists("FORUMS/QUICK.MRK"));
     EXPECT_FALSE(dir.exists("FORUMS/QUICK.VXH"));
     EXPECT_FALSE(dir.exists("FORUMS/VEXLAN.VXH"));
-    // Only the history work file that reading began may stay; the next run
-    // of the forum removes it.
-    std::set<std::string> after = files_in(dir.file("FORUMS"));
-    after.erase("QUICK.VX$");
-    EXPECT_EQ(after, before);
+    // Not even the work files that reading began are left behind.
+    EXPECT_EQ(files_in(dir.file("FORUMS")), before);
     EXPECT_EQ(s->text_after_screen().find("Summary Statistics"), std::string::npos);
 }
 
