@@ -6,12 +6,6 @@
 
 namespace {
 
-#if defined(E2E_KIT_STUB) || defined(E2E_FORUM_STUB) || defined(E2E_MARKING_STUB)
-#define NEEDS_MARKING() GTEST_SKIP() << "the forum reader or the marking screen is still a stand-in"
-#else
-#define NEEDS_MARKING() (void)0
-#endif
-
 // Three forums whose thread lists were fetched at 10:00, 09:00 and 11:00.
 void three_forums(const e2e::Scratch& dir) {
     dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
@@ -56,7 +50,6 @@ std::vector<std::string> finish_every_forum(e2e::Session& s,
 }
 
 TEST(ForumLoop, ForumsInTheOrderTheirListsWereFetchedThenTheSummary) {
-    NEEDS_MARKING();
     e2e::Scratch dir;
     three_forums(dir);
     auto s = e2e::start({.dir = dir.path});
@@ -72,7 +65,6 @@ TEST(ForumLoop, ForumsInTheOrderTheirListsWereFetchedThenTheSummary) {
 }
 
 TEST(ForumLoop, LeftExitQuestionNoThenYes) {
-    NEEDS_MARKING();
     e2e::Scratch dir;
     three_forums(dir);
     auto s = e2e::start({.dir = dir.path});
@@ -105,7 +97,6 @@ TEST(ForumLoop, LeftExitQuestionNoThenYes) {
 // A larger terminal: the four windows take the new size, the status line
 // moves to the new last row, and the forum is still on screen.
 TEST(ForumLoop, ResizeRebuildsTheLayout) {
-    NEEDS_MARKING();
     e2e::Scratch dir;
     three_forums(dir);
     auto s = e2e::start({.dir = dir.path});
@@ -126,7 +117,6 @@ TEST(ForumLoop, ResizeRebuildsTheLayout) {
 // Forums the parameter file does not select, or names with "X", are never
 // shown and their files stay; the exit code counts the selected ones.
 TEST(ForumLoop, ParSelectsTheForumsTheParameterFileNames) {
-    NEEDS_MARKING();
     e2e::Scratch dir;
     three_forums(dir);
     dir.write("PARAMS.CIS",
@@ -143,7 +133,6 @@ TEST(ForumLoop, ParSelectsTheForumsTheParameterFileNames) {
 
 // Context help in the marking screen: F1 the keys, Alt-F3 the mouse zones.
 TEST(ForumLoop, HelpTopicsOfTheMarkingScreen) {
-    NEEDS_MARKING();
     e2e::Scratch dir;
     three_forums(dir);
     auto s = e2e::start({.dir = dir.path});
@@ -170,7 +159,6 @@ TEST(ForumLoop, HelpTopicsOfTheMarkingScreen) {
 // A forum directory written the DOS way, with a drive letter, is found
 // through the drive's mapping; without one the report says what to set.
 TEST(ForumLoop, DriveLetterOfTheForumDirectory) {
-    NEEDS_MARKING();
     e2e::Scratch dir;
     three_forums(dir);
     dir.write("PARAMS.CIS", e2e::params_file("D:\\FORUMS"));

@@ -11,12 +11,6 @@
 
 namespace {
 
-#if defined(E2E_KIT_STUB) || defined(E2E_FORUM_STUB) || defined(E2E_MARKING_STUB)
-#define NEEDS_MARKING() GTEST_SKIP() << "the forum reader or the marking screen is still a stand-in"
-#else
-#define NEEDS_MARKING() (void)0
-#endif
-
 // A forum of `count` one-message threads "Thread 01" ... in section 1.
 void forum_of(const e2e::Scratch& dir, const std::string& name, int count, int hour = 10) {
     std::string qsn;
@@ -54,7 +48,6 @@ std::unique_ptr<e2e::Session> open_forum(const e2e::Scratch& dir, const std::str
 }
 
 TEST(MarkingScreen, MarkingKeysAndPagingOnSixtyThreads) {
-    NEEDS_MARKING();
     e2e::Scratch dir;
     dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
     forum_of(dir, "SIXTY", 60);
@@ -116,7 +109,6 @@ TEST(MarkingScreen, MarkingKeysAndPagingOnSixtyThreads) {
 }
 
 TEST(MarkingScreen, AbandonGoesOnWithoutCountingTwice) {
-    NEEDS_MARKING();
     e2e::Scratch dir;
     dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
     forum_of(dir, "FIRST", 3, 9);
@@ -136,7 +128,6 @@ TEST(MarkingScreen, AbandonGoesOnWithoutCountingTwice) {
 }
 
 TEST(MarkingScreen, AltCEndsAtOnceWritingNothing) {
-    NEEDS_MARKING();
     e2e::Scratch dir;
     dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
     forum_of(dir, "QUICK", 5);
@@ -156,7 +147,6 @@ TEST(MarkingScreen, AltCEndsAtOnceWritingNothing) {
 }
 
 TEST(MarkingScreen, EmptyThreadListIsReportedAndTheWalkGoesOn) {
-    NEEDS_MARKING();
     e2e::Scratch dir;
     dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
     dir.write("FORUMS/EMPTY.QSN", "");
@@ -179,7 +169,6 @@ TEST(MarkingScreen, EmptyThreadListIsReportedAndTheWalkGoesOn) {
 
 namespace {
 TEST(MarkingScreen, ColumnHeadersOverlayAndBack) {
-    NEEDS_MARKING();
     e2e::Scratch dir;
     dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
     forum_of(dir, "HEADS", 5);

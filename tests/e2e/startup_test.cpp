@@ -7,12 +7,6 @@
 
 namespace {
 
-#ifdef E2E_KIT_STUB
-#define NEEDS_SCREEN() GTEST_SKIP() << "the terminal window kit is still a stand-in"
-#else
-#define NEEDS_SCREEN() (void)0
-#endif
-
 TEST(CommandLineWords, InvalidWordIsReportedWithoutTouchingTheScreen) {
     e2e::Scratch dir;
     const std::vector<std::pair<std::string, std::string>> cases = {
@@ -43,7 +37,6 @@ TEST(CommandLineWords, HelpAndVersionPrintAndSucceed) {
 }
 
 TEST(Problems, MissingParameterFile) {
-    NEEDS_SCREEN();
     e2e::Scratch dir;
     auto s = e2e::start({.args = {"(alt)"}, .dir = dir.path});
     ASSERT_TRUE(s->wait_for_all({"Looking for:", "Manual's Appendix titled 'Problem Solving'"}))
@@ -60,7 +53,6 @@ TEST(Problems, MissingParameterFile) {
 }
 
 TEST(Problems, CommandLineLocationOverridesTheEnvironment) {
-    NEEDS_SCREEN();
     e2e::Scratch dir;
     auto s =
         e2e::start({.args = {"tappath=tap"}, .dir = dir.path, .env = {{"TAPPATH", "/nowhere"}}});
@@ -72,7 +64,6 @@ TEST(Problems, CommandLineLocationOverridesTheEnvironment) {
 }
 
 TEST(Problems, HelpInsideAReportShowsProblemsTopic) {
-    NEEDS_SCREEN();
     e2e::Scratch dir;
     auto s = e2e::start({.dir = dir.path});
     ASSERT_TRUE(s->wait_for_text("Looking for:"));
@@ -113,7 +104,6 @@ TEST(Problems, HelpInsideAReportShowsProblemsTopic) {
 }
 
 TEST(Problems, HistoryDirectoryThatCannotBeWritten) {
-    NEEDS_SCREEN();
     e2e::Scratch dir; // no parameter file: this check comes first
     auto s = e2e::start({.dir = dir.path, .env = {{"VXHPATH", dir.path + "/nothere"}}});
     ASSERT_TRUE(s->wait_for_all({"appears to be invalid.", "Manual's Appendix titled"}))
@@ -129,7 +119,6 @@ TEST(Problems, HistoryDirectoryThatCannotBeWritten) {
 }
 
 TEST(Problems, HistoryDirectoryCheckLeavesNoFile) {
-    NEEDS_SCREEN();
     e2e::Scratch dir;
     dir.mkdir("hist");
     auto s = e2e::start({.args = {"vxhpath=hist"}, .dir = dir.path});
@@ -141,7 +130,6 @@ TEST(Problems, HistoryDirectoryCheckLeavesNoFile) {
 }
 
 TEST(Problems, GlobalFileThatCannotBeOpened) {
-    NEEDS_SCREEN();
     e2e::Scratch dir;
     dir.write("PARAMS.CIS", e2e::params_file("."));
     auto s = e2e::start({.args = {"VXLGLOB=missing.vxh"}, .dir = dir.path});
@@ -159,7 +147,6 @@ TEST(Problems, GlobalFileThatCannotBeOpened) {
 // With no thread list in the forum directory the run stops at problem 2,
 // with the welcome window and the status line behind it.
 TEST(Screen, WelcomeWindowStatusLineAndNoForums) {
-    NEEDS_SCREEN();
     e2e::Scratch dir;
     dir.write("PARAMS.CIS", e2e::params_file("FORUMS   second word"));
     dir.mkdir("FORUMS");
@@ -195,7 +182,6 @@ TEST(Screen, WelcomeWindowStatusLineAndNoForums) {
 // A resize while a report is up: the layout follows at once, the report
 // stays, and the run goes on when it is answered.
 TEST(Screen, ResizeDuringAReportMovesTheStatusLine) {
-    NEEDS_SCREEN();
     e2e::Scratch dir;
     dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
     dir.mkdir("FORUMS");
@@ -212,7 +198,6 @@ TEST(Screen, ResizeDuringAReportMovesTheStatusLine) {
 }
 
 TEST(Screen, TerminalIsRestoredAfterSigterm) {
-    NEEDS_SCREEN();
     e2e::Scratch dir;
     auto s = e2e::start({.dir = dir.path});
     ASSERT_TRUE(s->wait_for_text("Looking for:"));
