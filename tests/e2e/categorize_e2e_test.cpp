@@ -153,6 +153,10 @@ struct GlobalPlace {
     bool named; // by VXLGLOB; else the default name in the history directory
 };
 
+void PrintTo(const GlobalPlace& p, std::ostream* os) {
+    *os << p.what;
+}
+
 class CategoryGroups : public testing::TestWithParam<GlobalPlace> {};
 
 TEST_P(CategoryGroups, GlobalFileKeywordsGroupAndMarkTheThreads) {

@@ -248,6 +248,10 @@ struct FailureCase {
     const char* known_fault = nullptr; // a fault of the program, why the last check is skipped
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class WriteFailure : public testing::TestWithParam<FailureCase> {};
 
 // A write that fails at any point of a visit is reported, ends the run and
