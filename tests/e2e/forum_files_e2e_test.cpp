@@ -137,6 +137,40 @@ const std::vector<std::pair<int, std::string>> FIRST_ROWS = {{LIST_TOP + 1, "Alp
                                                              {LIST_TOP + 4, "Gamma"}};
 const std::vector<int> FIRST_MARK_ROWS = {LIST_TOP + 1, LIST_TOP + 2, LIST_TOP + 3, LIST_TOP + 4};
 
+// A visit on the second list that answers the unknown-threads question
+// "No" (the default), marks Epsilon as well and ends with F7.
+void third_visit(const e2e::Scratch& dir) {
+    auto s = start_round(dir);
+    ASSERT_TRUE(s->wait_for_all(UNKNOWN_THREADS_QUESTION)) << s->screen_text();
+    s->send(e2e::key::enter); // "  No " is the default: the request is kept
+    ASSERT_TRUE(s->wait_gone("Unknown Threads in MRK")) << s->screen_text();
+    // READ: Alpha; BYPASSED: Gamma; UNKNOWN: Epsilon, Zeta.
+    const std::vector<std::pair<int, std::string>> rows = {{LIST_TOP + 1, "Alpha"},
+                                                           {LIST_TOP + 3, "Gamma"},
+                                                           {LIST_TOP + 5, "Epsilon"},
+                                                           {LIST_TOP + 6, "Zeta"}};
+    const std::vector<int> mark_rows = {LIST_TOP + 1, LIST_TOP + 3, LIST_TOP + 5, LIST_TOP + 6};
+    ASSERT_TRUE(s->wait_for([&] {
+        return shows_titles(*s, rows) && marks_at(*s, mark_rows) == "R   " &&
+               s->row_text(LIST_TOP).substr(1, 4) == "READ" &&
+               s->row_text(LIST_TOP + 2).substr(1, 8) == "BYPASSED" &&
+               s->row_text(LIST_TOP + 4).substr(1, 7) == "UNKNOWN";
+    })) << s->screen_text();
+    s->send(e2e::key::down);
+    ASSERT_TRUE(s->wait_for([&] {
+        return s->row_text(1).find("Thread 2 of 4") != std::string::npos;
+    })) << s->screen_text();
+    s->send(e2e::key::down);
+    ASSERT_TRUE(s->wait_for([&] {
+        return s->row_text(1).find("Thread 3 of 4") != std::string::npos;
+    })) << s->screen_text();
+    s->send("R"); // Epsilon
+    ASSERT_TRUE(s->wait_for([&] { return marks_at(*s, mark_rows) == "R R "; })) << s->screen_text();
+    s->send(e2e::key::f7);
+    ASSERT_TRUE(s->wait_exit()) << s->screen_text();
+    EXPECT_EQ(s->exit_code(), 1);
+}
+
 TEST(ForumFiles, RoundTripOverThreeVisits) {
     NEEDS_MARKING();
     e2e::Scratch dir;
@@ -185,38 +219,8 @@ TEST(ForumFiles, RoundTripOverThreeVisits) {
 
     // Third visit on a new list: the history carries on.
     second_list(dir);
-    {
-        auto s = start_round(dir);
-        ASSERT_TRUE(s->wait_for_all(UNKNOWN_THREADS_QUESTION)) << s->screen_text();
-        s->send(e2e::key::enter); // "  No " is the default: the request is kept
-        ASSERT_TRUE(s->wait_gone("Unknown Threads in MRK")) << s->screen_text();
-        // READ: Alpha; BYPASSED: Gamma; UNKNOWN: Epsilon, Zeta.
-        const std::vector<std::pair<int, std::string>> rows = {{LIST_TOP + 1, "Alpha"},
-                                                               {LIST_TOP + 3, "Gamma"},
-                                                               {LIST_TOP + 5, "Epsilon"},
-                                                               {LIST_TOP + 6, "Zeta"}};
-        const std::vector<int> mark_rows = {LIST_TOP + 1, LIST_TOP + 3, LIST_TOP + 5, LIST_TOP + 6};
-        ASSERT_TRUE(s->wait_for([&] {
-            return shows_titles(*s, rows) && marks_at(*s, mark_rows) == "R   " &&
-                   s->row_text(LIST_TOP).substr(1, 4) == "READ" &&
-                   s->row_text(LIST_TOP + 2).substr(1, 8) == "BYPASSED" &&
-                   s->row_text(LIST_TOP + 4).substr(1, 7) == "UNKNOWN";
-        })) << s->screen_text();
-        s->send(e2e::key::down);
-        ASSERT_TRUE(s->wait_for([&] {
-            return s->row_text(1).find("Thread 2 of 4") != std::string::npos;
-        })) << s->screen_text();
-        s->send(e2e::key::down);
-        ASSERT_TRUE(s->wait_for([&] {
-            return s->row_text(1).find("Thread 3 of 4") != std::string::npos;
-        })) << s->screen_text();
-        s->send("R"); // Epsilon
-        ASSERT_TRUE(s->wait_for([&] { return marks_at(*s, mark_rows) == "R R "; }))
-            << s->screen_text();
-        s->send(e2e::key::f7);
-        ASSERT_TRUE(s->wait_exit()) << s->screen_text();
-        EXPECT_EQ(s->exit_code(), 1);
-    }
+    third_visit(dir);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(dir.read("FORUMS/ROUND.VXH"), dos(THIRD_VXH));
     EXPECT_EQ(dir.read("FORUMS/ROUND.MRK"), dos(THIRD_MRK));
     EXPECT_FALSE(has_work_file(dir)) << testing::PrintToString(files_in(dir.file("FORUMS")));
@@ -331,6 +335,12 @@ TEST(ForumFiles, AbandonAndAbortLeaveTheFilesAsTheyWere) {
         EXPECT_EQ(dir.read("FORUMS/ROUND.VXH"), dos(RERUN_VXH));
         EXPECT_EQ(dir.read("FORUMS/ROUND.MRK"), dos(FIRST_MRK));
         EXPECT_TRUE(dir.exists("FORUMS/ROUND.QSN"));
+        // What the left run leaves behind does not reach the next one.
+        third_visit(dir);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(dir.read("FORUMS/ROUND.VXH"), dos(THIRD_VXH));
+        EXPECT_EQ(dir.read("FORUMS/ROUND.MRK"), dos(THIRD_MRK));
+        EXPECT_FALSE(has_work_file(dir)) << testing::PrintToString(files_in(dir.file("FORUMS")));
     }
 }
 
