@@ -49,6 +49,7 @@ int visit_forum(Forum& forum, Settings& settings) {
     } else if (result == READ_EMPTY) {
         write = true; // a killed forum loses its thread list and mark file
     } else if (result == READ_WRITE_ERROR) {
+        discard_forum_work_files(forum, settings); // an earlier stage's may be complete
         step = MARK_EXIT;
     }
     if (write) {

@@ -7,12 +7,6 @@
 
 namespace {
 
-#if defined(E2E_KIT_STUB) || defined(E2E_FORUM_STUB) || defined(E2E_MARKING_STUB)
-#define NEEDS_MARKING() GTEST_SKIP() << "the forum reader or the marking screen is still a stand-in"
-#else
-#define NEEDS_MARKING() (void)0
-#endif
-
 // The settings part of a global file written with every default.
 constexpr const char* DEFAULT_SETTINGS =
     "AGING=4000,21\n"
@@ -160,7 +154,6 @@ void PrintTo(const GlobalPlace& p, std::ostream* os) {
 class CategoryGroups : public testing::TestWithParam<GlobalPlace> {};
 
 TEST_P(CategoryGroups, GlobalFileKeywordsGroupAndMarkTheThreads) {
-    NEEDS_MARKING();
     e2e::Scratch dir;
     cats_forum(dir);
     const std::string global = GetParam().named ? "ELSEWHERE/MINE.VXH" : "FORUMS/VEXLAN.VXH";
@@ -195,7 +188,6 @@ INSTANTIATE_TEST_SUITE_P(Places, CategoryGroups,
 // Without forums the run still ends normally and writes the global file: a
 // missing one is created with every default, a named empty one is filled.
 TEST_P(CategoryGroups, RunWithoutForumsWritesTheDefaultGlobalFile) {
-    NEEDS_MARKING();
     e2e::Scratch dir;
     dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
     dir.mkdir("FORUMS");

@@ -11,12 +11,6 @@
 
 namespace {
 
-#if defined(E2E_KIT_STUB) || defined(E2E_FORUM_STUB) || defined(E2E_MARKING_STUB)
-#define NEEDS_MARKING() GTEST_SKIP() << "the forum reader or the marking screen is still a stand-in"
-#else
-#define NEEDS_MARKING() (void)0
-#endif
-
 std::string dos(std::string_view text) {
     std::string out;
     for (char c : text) {
@@ -172,7 +166,6 @@ void third_visit(const e2e::Scratch& dir) {
 }
 
 TEST(ForumFiles, RoundTripOverThreeVisits) {
-    NEEDS_MARKING();
     e2e::Scratch dir;
     dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
     first_list(dir);
@@ -246,10 +239,9 @@ long history_read_bytes() {
 
 struct FailureCase {
     const char* what;
-    long limit;                        // bytes written before every write fails
-    const char* second_line;           // of the report
-    bool reaches_marking;              // the failure comes after the marking screen
-    const char* known_fault = nullptr; // a fault of the program, why the last check is skipped
+    long limit;              // bytes written before every write fails
+    const char* second_line; // of the report
+    bool reaches_marking;    // the failure comes after the marking screen
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) {
@@ -261,7 +253,6 @@ class WriteFailure : public testing::TestWithParam<FailureCase> {};
 // A write that fails at any point of a visit is reported, ends the run and
 // leaves the old history and mark file as they were, with no work file.
 TEST_P(WriteFailure, ReportsAndKeepsTheOldFiles) {
-    NEEDS_MARKING();
     const FailureCase& c = GetParam();
     e2e::Scratch dir;
     files_before_third_visit(dir);
@@ -294,7 +285,6 @@ TEST_P(WriteFailure, ReportsAndKeepsTheOldFiles) {
     ASSERT_TRUE(s->wait_exit()) << s->screen_text();
     EXPECT_EQ(dir.read("FORUMS/ROUND.VXH"), dos(RERUN_VXH));
     EXPECT_EQ(dir.read("FORUMS/ROUND.MRK"), dos(FIRST_MRK));
-    if (c.known_fault) GTEST_SKIP() << c.known_fault;
     EXPECT_FALSE(has_work_file(dir)) << testing::PrintToString(files_in(dir.file("FORUMS")));
 }
 
@@ -302,9 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
     Points, WriteFailure,
     testing::Values(FailureCase{"ReadingHistory", 0, "while attempting to write VXH file", false},
                     FailureCase{"ReadingMarkFile", history_read_bytes(),
-                                "while attempting to write MRK file", false,
-                                "fault: a mark-file write error while reading leaves the "
-                                "history work file ROUND.VX$ behind"},
+                                "while attempting to write MRK file", false},
                     FailureCase{"WritingHistory", history_read_bytes() + KEPT_REQUEST,
                                 "while attempting to write VXH file.", true},
                     FailureCase{"WritingMarkFile",
@@ -316,7 +304,6 @@ INSTANTIATE_TEST_SUITE_P(
 // program) writes neither of its files, also after the user answered the
 // unknown-threads question with "Yes" and changed marks.
 TEST(ForumFiles, AbandonAndAbortLeaveTheFilesAsTheyWere) {
-    NEEDS_MARKING();
     for (const std::string& key : {e2e::key::alt('N'), e2e::key::alt('C')}) {
         SCOPED_TRACE(key == e2e::key::alt('N') ? "Alt-N" : "Alt-C");
         e2e::Scratch dir;
