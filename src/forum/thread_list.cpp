@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "forum/scan_fields.h"
@@ -150,21 +151,38 @@ SortKey key_of(const Thread& t, uint32_t index) {
     return k;
 }
 
+// A hint that the line holding `p` is wanted soon.
+inline void prefetch(const void* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
 // Moves the threads so that position j gets the thread that stood at
-// order[j], following each cycle once.
-void apply_order(std::vector<Thread>& threads, std::vector<uint32_t>& order) {
-    for (uint32_t start = 0; start < order.size(); ++start) {
-        if (order[start] == start) continue;
-        Thread held = std::move(threads[start]);
-        uint32_t at = start;
-        while (order[at] != start) {
-            uint32_t from = order[at];
-            threads[at] = std::move(threads[from]);
-            order[at] = at;
-            at = from;
+// order[j], filling the positions in turn by swaps: `at[i]` is where the
+// thread read i stands now, `held[p]` which thread stands at p. Unlike
+// following cycles, the next places are known ahead, so the scattered
+// threads are fetched from memory several at a time.
+void apply_order(std::vector<Thread>& threads, const std::vector<uint32_t>& order) {
+    const uint32_t n = static_cast<uint32_t>(order.size());
+    constexpr uint32_t AHEAD = 16;
+    std::vector<uint32_t> at(n), held(n);
+    for (uint32_t i = 0; i < n; ++i)
+        at[i] = held[i] = i;
+    for (uint32_t j = 0; j < n; ++j) {
+        if (j + 2 * AHEAD < n) prefetch(&at[order[j + 2 * AHEAD]]);
+        if (j + AHEAD < n) {
+            prefetch(&threads[at[order[j + AHEAD]]]);
+            prefetch(&at[held[j + AHEAD]]);
         }
-        threads[at] = std::move(held);
-        order[at] = at;
+        uint32_t from = at[order[j]];
+        if (from == j) continue;
+        std::swap(threads[j], threads[from]);
+        uint32_t displaced = held[j]; // now at `from`
+        held[from] = displaced;
+        at[displaced] = from;
     }
 }
 } // namespace
