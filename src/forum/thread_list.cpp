@@ -71,7 +71,11 @@ bool parse_thread_line(const char* line, ThreadLine& out) {
         ok = scan::literal(p, '(') && *p != '\0' && (++p, scan::literal(p, ')')) &&
              scan::literal(p, ':') && parse_after_colon(p, out);
     }
-    if (ok) scan::trim_right(out.title, " ");
+    if (ok) { // trailing blanks removed; a plain test, as this runs once per entry
+        size_t n = std::strlen(out.title);
+        while (n > 0 && out.title[n - 1] == ' ')
+            out.title[--n] = '\0';
+    }
     return ok;
 }
 
@@ -136,17 +140,26 @@ struct SortKey {
     uint32_t index() const { return uint32_t(words[3]); }
 };
 
+// Eight bytes as a big-endian word (compilers make this one load and swap).
+uint64_t big_endian_word(const unsigned char* p) {
+    uint64_t w = 0;
+    for (int i = 0; i < 8; ++i)
+        w = w << 8 | p[i];
+    return w;
+}
+
 SortKey key_of(const Thread& t, uint32_t index) {
-    unsigned char bytes[28] = {};
+    unsigned char bytes[32] = {}; // 28 key bytes, then zeros where the index goes
     bytes[0] = t.category;
     bytes[1] = static_cast<unsigned char>(t.section);
-    for (int i = 0; i < TITLE_MAX && t.title[i]; ++i) {
+    size_t length = strnlen(t.title, TITLE_MAX);
+    for (size_t i = 0; i < length; ++i) {
         unsigned char c = static_cast<unsigned char>(t.title[i]);
         bytes[2 + i] = (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
     }
-    SortKey k{};
-    for (int i = 0; i < 28; ++i)
-        k.words[i / 8] |= uint64_t(bytes[i]) << (56 - 8 * (i % 8));
+    SortKey k;
+    for (int w = 0; w < 4; ++w)
+        k.words[w] = big_endian_word(bytes + 8 * w);
     k.words[3] |= index;
     return k;
 }
