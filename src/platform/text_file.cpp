@@ -58,11 +58,6 @@ bool platform_write_failed() {
 }
 
 namespace {
-// The plain bytes of a line: none of these ends it or changes it.
-bool is_plain(unsigned char c) {
-    return c != '\n' && c != '\r' && c != CTRL_Z;
-}
-
 // Copies the plain bytes at the front of the stream's buffer, at most
 // `room`, and takes them from the stream. glibc's stream keeps its read
 // buffer in these fields (getc_unlocked reads them too); elsewhere the
@@ -72,9 +67,16 @@ size_t take_plain(std::FILE* f, char* out, size_t room) {
     const char* p = f->_IO_read_ptr;
     if (!p) return 0; // no buffer yet: the first getc makes it
     size_t avail = static_cast<size_t>(f->_IO_read_end - p);
-    size_t n = 0, limit = avail < room ? avail : room;
-    while (n < limit && is_plain(static_cast<unsigned char>(p[n])))
-        ++n;
+    size_t limit = avail < room ? avail : room;
+    // The run ends at the first LF, CR or Ctrl-Z; in a DOS line that is the
+    // CR just before the LF, so each search is one quick pass.
+    const char* stop = static_cast<const char*>(std::memchr(p, '\n', limit));
+    if (!stop) stop = p + limit;
+    if (const char* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(stop - p))))
+        stop = cr;
+    if (const char* z = static_cast<const char*>(std::memchr(p, CTRL_Z, size_t(stop - p))))
+        stop = z;
+    size_t n = size_t(stop - p);
     if (n == 0) return 0;
     std::memcpy(out, p, n);
     f->_IO_read_ptr += n;
