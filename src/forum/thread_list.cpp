@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "forum/scan_fields.h"
@@ -70,7 +71,11 @@ bool parse_thread_line(const char* line, ThreadLine& out) {
         ok = scan::literal(p, '(') && *p != '\0' && (++p, scan::literal(p, ')')) &&
              scan::literal(p, ':') && parse_after_colon(p, out);
     }
-    if (ok) scan::trim_right(out.title, " ");
+    if (ok) { // trailing blanks removed; a plain test, as this runs once per entry
+        size_t n = std::strlen(out.title);
+        while (n > 0 && out.title[n - 1] == ' ')
+            out.title[--n] = '\0';
+    }
     return ok;
 }
 
@@ -135,36 +140,62 @@ struct SortKey {
     uint32_t index() const { return uint32_t(words[3]); }
 };
 
+// Eight bytes as a big-endian word (compilers make this one load and swap).
+uint64_t big_endian_word(const unsigned char* p) {
+    uint64_t w = 0;
+    for (int i = 0; i < 8; ++i)
+        w = w << 8 | p[i];
+    return w;
+}
+
 SortKey key_of(const Thread& t, uint32_t index) {
-    unsigned char bytes[28] = {};
+    unsigned char bytes[32] = {}; // 28 key bytes, then zeros where the index goes
     bytes[0] = t.category;
     bytes[1] = static_cast<unsigned char>(t.section);
-    for (int i = 0; i < TITLE_MAX && t.title[i]; ++i) {
+    size_t length = strnlen(t.title, TITLE_MAX);
+    for (size_t i = 0; i < length; ++i) {
         unsigned char c = static_cast<unsigned char>(t.title[i]);
         bytes[2 + i] = (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
     }
-    SortKey k{};
-    for (int i = 0; i < 28; ++i)
-        k.words[i / 8] |= uint64_t(bytes[i]) << (56 - 8 * (i % 8));
+    SortKey k;
+    for (int w = 0; w < 4; ++w)
+        k.words[w] = big_endian_word(bytes + 8 * w);
     k.words[3] |= index;
     return k;
 }
 
+// A hint that the line holding `p` is wanted soon.
+inline void prefetch(const void* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
 // Moves the threads so that position j gets the thread that stood at
-// order[j], following each cycle once.
-void apply_order(std::vector<Thread>& threads, std::vector<uint32_t>& order) {
-    for (uint32_t start = 0; start < order.size(); ++start) {
-        if (order[start] == start) continue;
-        Thread held = std::move(threads[start]);
-        uint32_t at = start;
-        while (order[at] != start) {
-            uint32_t from = order[at];
-            threads[at] = std::move(threads[from]);
-            order[at] = at;
-            at = from;
+// order[j], filling the positions in turn by swaps: `at[i]` is where the
+// thread read i stands now, `held[p]` which thread stands at p. Unlike
+// following cycles, the next places are known ahead, so the scattered
+// threads are fetched from memory several at a time.
+void apply_order(std::vector<Thread>& threads, const std::vector<uint32_t>& order) {
+    const uint32_t n = static_cast<uint32_t>(order.size());
+    constexpr uint32_t AHEAD = 16;
+    std::vector<uint32_t> at(n), held(n);
+    for (uint32_t i = 0; i < n; ++i)
+        at[i] = held[i] = i;
+    for (uint32_t j = 0; j < n; ++j) {
+        if (j + 2 * AHEAD < n) prefetch(&at[order[j + 2 * AHEAD]]);
+        if (j + AHEAD < n) {
+            prefetch(&threads[at[order[j + AHEAD]]]);
+            prefetch(&at[held[j + AHEAD]]);
         }
-        threads[at] = std::move(held);
-        order[at] = at;
+        uint32_t from = at[order[j]];
+        if (from == j) continue;
+        std::swap(threads[j], threads[from]);
+        uint32_t displaced = held[j]; // now at `from`
+        held[from] = displaced;
+        at[displaced] = from;
     }
 }
 } // namespace

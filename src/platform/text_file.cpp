@@ -5,6 +5,7 @@
  */
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/platform.h"
 
@@ -56,11 +57,44 @@ bool platform_write_failed() {
     return hook().failed;
 }
 
+namespace {
+// Copies the plain bytes at the front of the stream's buffer, at most
+// `room`, and takes them from the stream. glibc's stream keeps its read
+// buffer in these fields (getc_unlocked reads them too); elsewhere the
+// bytes go one by one through the slow path.
+size_t take_plain(std::FILE* f, char* out, size_t room) {
+#if defined(__GLIBC__)
+    const char* p = f->_IO_read_ptr;
+    if (!p) return 0; // no buffer yet: the first getc makes it
+    size_t avail = static_cast<size_t>(f->_IO_read_end - p);
+    size_t limit = avail < room ? avail : room;
+    // The run ends at the first LF, CR or Ctrl-Z; in a DOS line that is the
+    // CR just before the LF, so each search is one quick pass.
+    const char* stop = static_cast<const char*>(std::memchr(p, '\n', limit));
+    if (!stop) stop = p + limit;
+    if (const char* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(stop - p))))
+        stop = cr;
+    if (const char* z = static_cast<const char*>(std::memchr(p, CTRL_Z, size_t(stop - p))))
+        stop = z;
+    size_t n = size_t(stop - p);
+    if (n == 0) return 0;
+    std::memcpy(out, p, n);
+    f->_IO_read_ptr += n;
+    return n;
+#else
+    (void)f, (void)out, (void)room;
+    return 0;
+#endif
+}
+} // namespace
+
 char* read_line(char* buf, int size, std::FILE* f) {
     if (!buf || size < 2 || !f) return nullptr;
     int n = 0;
     flockfile(f);
     while (n < size - 1) {
+        n += static_cast<int>(take_plain(f, buf + n, static_cast<size_t>(size - 1 - n)));
+        if (n == size - 1) break;
         int c = getc_unlocked(f);
         if (c == EOF) break;
         if (c == CTRL_Z) {
