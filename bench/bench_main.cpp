@@ -25,7 +25,6 @@
 #include "prefs/prefs.h"
 #include "settings/settings.h"
 
-extern bool bench_stand_in_used;
 
 namespace {
 struct Options {
@@ -152,12 +151,11 @@ void spread_categories(Forum& forum) {
 }
 
 void print_key(const char* what, double cpu, long count) {
-    std::printf("key %s: %.3f us CPU per key%s\n", what, cpu / count * 1e6,
-                bench_stand_in_used ? " (stand-in list model)" : "");
+    std::printf("key %s: %.3f us CPU per key\n", what, cpu / count * 1e6);
 }
 
 // A forum of `count` plain threads, for the key figures when the reader gave
-// none (the reader still a stand-in).
+// none.
 void synthesize_threads(Forum& forum, long count) {
     char title[32]; // add_thread keeps the first TITLE_MAX characters
     forum.threads.reserve(static_cast<size_t>(count));
