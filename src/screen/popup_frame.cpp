@@ -126,6 +126,25 @@ void popup_close(int id) {
 
 namespace kit {
 
+bool list_jump(int key, int& current, int count, int page) {
+    switch (key) {
+    case VK_HOME:
+        current = 0;
+        return true;
+    case VK_END:
+        current = count - 1;
+        return true;
+    case VK_PGUP:
+        current = std::max(current - page, 0);
+        return true;
+    case VK_PGDN:
+        current = std::min(current + page, count - 1);
+        return true;
+    default:
+        return false;
+    }
+}
+
 int exit_place(const std::vector<int>& exit_keys, int key) {
     for (size_t i = 0; i < exit_keys.size(); ++i)
         if (exit_keys[i] == key) return static_cast<int>(i);

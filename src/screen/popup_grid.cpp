@@ -111,7 +111,7 @@ int popup_grid(int row, int left, int right, const std::vector<std::string>& ite
         int place = exit_place(exit_keys, key);
         if (place >= 0) return -place;
         if (is_zone_key(key) && zone_item(key) < count) return zone_item(key) + 1;
-        int page = std::max(win_rows() - 1, 1);
+        if (list_jump(key, current, count, std::max(win_rows() - 1, 1))) continue;
         switch (key) {
         case VK_UP:
             current = (current + count - 1) % count;
@@ -132,18 +132,6 @@ int popup_grid(int row, int left, int right, const std::vector<std::string>& ite
                 current = count - 1;
             else
                 key_error();
-            break;
-        case VK_HOME:
-            current = 0;
-            break;
-        case VK_END:
-            current = count - 1;
-            break;
-        case VK_PGUP:
-            current = std::max(current - page, 0);
-            break;
-        case VK_PGDN:
-            current = std::min(current + page, count - 1);
             break;
         case VK_ENTER:
             return current + 1;

@@ -63,25 +63,13 @@ int popup_menu(int row, int col, const std::vector<std::string>& items,
         int place = exit_place(exit_keys, key);
         if (place >= 0) return -place;
         if (is_zone_key(key) && zone_item(key) < count) return zone_item(key) + 1;
-        int page = std::max(win_rows() - 1, 1);
+        if (list_jump(key, current, count, std::max(win_rows() - 1, 1))) continue;
         switch (key) {
         case VK_UP:
             current = (current + count - 1) % count;
             break;
         case VK_DOWN:
             current = (current + 1) % count;
-            break;
-        case VK_HOME:
-            current = 0;
-            break;
-        case VK_END:
-            current = count - 1;
-            break;
-        case VK_PGUP:
-            current = std::max(current - page, 0);
-            break;
-        case VK_PGDN:
-            current = std::min(current + page, count - 1);
             break;
         case VK_ENTER:
             return current + 1;
