@@ -9,7 +9,25 @@
 #include "marking/commands.h"
 #include "screen/kit.h"
 
-KeyQueueFunction marking_queue_key = key_push;
+namespace {
+// Keys this screen queued for its next turns (the edge action's page and
+// step, a mouse action's key) that have not been read yet. Discarding
+// typed-ahead keys ("K") must not discard these, or the edge action and
+// the mouse actions would never be carried out.
+int own_keys_queued = 0;
+
+void queue_own_key(int key) {
+    if (own_keys_queued < 30) ++own_keys_queued;
+    key_push(key_to_bios(key));
+}
+
+void discard_pending_keys() {
+    key_flush();
+    own_keys_queued = 0;
+}
+} // namespace
+
+KeyQueueFunction marking_queue_key = queue_own_key;
 
 namespace {
 // Alt + letter keys: minus the letter's BIOS scan code.
@@ -100,7 +118,7 @@ void check_cursor(MarkingTurn& t) {
     if (t.cursor < 0 || t.cursor >= n) {
         t.cursor = t.cursor < 0 || n <= 0 ? 0 : n - 1;
         tone(500, 1);
-        key_flush();
+        discard_pending_keys();
     }
     if (t.cursor_row < 1) t.cursor_row = 1;
 }
@@ -117,6 +135,7 @@ int run_marking_key(MarkingTurn& turn, int key) {
     CommandHandler run = find_command(key);
     if (!run) {
         key_error();
+        own_keys_queued = 0; // the queue was flushed
         return MARK_CONTINUE;
     }
     int result = run(turn);
@@ -126,9 +145,11 @@ int run_marking_key(MarkingTurn& turn, int key) {
 
 int handle_marking_command(Forum& forum, int32_t top_thread, int32_t top_row, int32_t& cursor,
                            int32_t& cursor_row, Settings& settings) {
-    if (settings.flush_keys) key_flush();
+    if (settings.flush_keys && own_keys_queued == 0) key_flush();
     flush_estimates_figures();
     int key = key_wait();
+    // The queue is read first: a key from elsewhere means it holds none of ours.
+    if (own_keys_queued > 0) own_keys_queued = last_key_from_mouse() ? own_keys_queued - 1 : 0;
     if (key == VK_RESIZE) { // the layout was rebuilt: draw everything again
         set_full_redraw_needed();
         redraw_menu_bar(settings);

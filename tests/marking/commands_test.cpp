@@ -334,3 +334,37 @@ TEST(CommandStep, KeysFromTheQueue) {
     EXPECT_EQ(step(), MARK_ABANDON);
     key_flush();
 }
+
+// "K" drops keys typed ahead, not the keys the screen queues for itself:
+// the edge action's page and step, and the key of a mouse action.
+TEST(CommandStep, DiscardingPendingKeysKeepsTheScreensOwnKeys) {
+    Screen s({{0, 1, 60}});
+    marking_queue_key = s.saved; // the kit's queue, as in a run
+    key_flush();
+    s.settings.flush_keys = 1;
+    s.settings.edge_page = 1;
+    s.settings.stable_zone = 30;
+    auto step = [&] {
+        int r = handle_marking_command(s.forum, s.top_thread, s.top_row, s.cursor, s.cursor_row,
+                                       s.settings);
+        s.place();
+        return r;
+    };
+    s.press_times(VK_DOWN, 19);
+    ASSERT_EQ(s.cursor, 19); // the last thread shown
+    s.press(VK_DOWN);        // queues PgDn and Down
+    EXPECT_EQ(step(), MARK_CONTINUE);
+    EXPECT_EQ(s.top_thread, 19); // paged: the cursor thread is on the top row
+    EXPECT_EQ(step(), MARK_CONTINUE);
+    EXPECT_EQ(s.cursor, 20);
+
+    s.press(VK_MOUSE, true, s.cursor_row, 10); // the marking zone queues '.'
+    EXPECT_EQ(step(), MARK_CONTINUE);
+    EXPECT_EQ(s.forum.threads[20].mark, 'R');
+    EXPECT_EQ(s.cursor, 20); // a mouse toggle does not advance
+
+    key_push(VK_HOME); // typed ahead: still dropped
+    EXPECT_EQ(step(), MARK_CONTINUE);
+    EXPECT_EQ(s.cursor, 20);
+    key_flush();
+}

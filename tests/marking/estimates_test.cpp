@@ -1,7 +1,9 @@
 // Estimate arithmetic: averages, figures line, mark changes and revisits.
 #include <gtest/gtest.h>
 
+#include "driver/driver.h"
 #include "marking_fixture.h"
+#include "screen/kit.h"
 
 namespace {
 void clear_totals() {
@@ -78,5 +80,40 @@ TEST(Estimates, RevisitReplacesTheForumsShare) {
     EXPECT_EQ(all_forums_bytes, 2000);
     update_thread_estimate(a, 0, s);
     EXPECT_EQ(all_forums_messages, 7);
+    clear_totals();
+}
+
+// The panel as it reaches the screen (rows 1 and 2): the forum name cut to
+// ten characters and right-aligned before its colon, the labels and figures
+// at their columns, and the position line at column 1.
+TEST(Estimates, PanelLayout) {
+    clear_totals();
+    kit_reset();
+    estimates_window = win_create(1, 0, 2, cols_last());
+    Settings s;
+    Forum f;
+    fill_forum(f, {{0, 1, 3}}, 7);
+    auto text = [](int row, int col, int width) { return screen_text(row).substr(col, width); };
+
+    f.name = "ABCDEFGHIJKL";
+    draw_estimates_panel(f, s);
+    EXPECT_EQ(text(1, 24, 12), " ABCDEFGHIJ:");
+    EXPECT_EQ(text(2, 24, 12), " All Forums:");
+    f.name = "IBM";
+    draw_estimates_panel(f, s);
+    EXPECT_EQ(text(1, 25, 11), "       IBM:");
+    EXPECT_EQ(text(1, 40, 40), "Msgs:    0   KBytes:    0   Time:   0:00");
+
+    f.threads[2].mark = 'R';
+    update_thread_estimate(f, 2, s);
+    flush_estimates_figures();
+    EXPECT_EQ(text(1, 40, 40), "Msgs:    7   KBytes:    7   Time:   0:35");
+    EXPECT_EQ(text(2, 40, 40), "Msgs:    7   KBytes:    7   Time:   0:35");
+
+    draw_thread_position(f, 2);
+    EXPECT_EQ(text(1, 0, 25), " Thread 3 of 3           ");
+
+    estimates_window = 0;
+    kit_reset();
     clear_totals();
 }
