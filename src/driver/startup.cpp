@@ -138,6 +138,7 @@ int vexlan_main(int argc, char** argv) {
 
     static Settings settings;
     set_color_defaults(settings);
+    store_current_colors(settings);
     read_environment(settings);
     if (!parse_command_line(argc, argv, settings)) return -1;
 

@@ -62,21 +62,17 @@ void read_non_preferences(LineReader& reader, ForumTable& table) {
     }
 }
 
-// The colours in the order of the HEXCOLORS and COLORS lines.
-constexpr int Settings::*COLOR_FIELDS[12] = {
-    &Settings::estimates_normal, &Settings::estimates_bright, &Settings::estimates_reverse,
-    &Settings::threads_normal,   &Settings::threads_bright,   &Settings::threads_reverse,
-    &Settings::popup_normal,     &Settings::popup_bright,     &Settings::popup_reverse,
-    &Settings::menu_normal,      &Settings::menu_bright,      &Settings::menu_reverse,
-};
-
-// Fewer than twelve values leave the rest as they were.
+// Fewer than twelve values leave the rest as they were. A monochrome run
+// does not show them, but keeps them for the file it writes.
 void apply_colors(const char* value, int base, Settings& s) {
-    if (s.mono || s.mono_plain) return;
     long values[12];
     int n = scan_numbers(value, base, 12, values);
-    for (int i = 0; i < n; ++i)
-        s.*COLOR_FIELDS[i] = static_cast<int>(values[i] & 0xFFFF);
+    bool shown = !(s.mono || s.mono_plain);
+    for (int i = 0; i < n; ++i) {
+        int color = static_cast<int>(values[i] & 0xFFFF);
+        s.stored_colors[i] = color;
+        if (shown) s.*COLOR_FIELDS[i] = color;
+    }
 }
 
 void apply_aging(const char* value, Settings& s) {
@@ -132,6 +128,11 @@ void apply_setting_line(const char* line, Settings& settings) {
 }
 
 } // namespace
+
+void store_current_colors(Settings& settings) {
+    for (int i = 0; i < 12; ++i)
+        settings.stored_colors[i] = settings.*COLOR_FIELDS[i];
+}
 
 void read_global_file(ForumTable& table, Settings& settings) {
     if (settings.global_file.empty()) return;

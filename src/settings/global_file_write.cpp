@@ -44,12 +44,12 @@ std::vector<std::string> global_file_lines(const ForumTable& table, const Settin
     lines.push_back(format("CLICKS=%d", s.single_click ? 1 : 2));
     lines.push_back(format("FULLPAGE=%d", s.full_page ? 1 : 0));
     lines.push_back(format("EDGEPAGE=%d", s.edge_page ? 1 : 0));
-    lines.push_back(format("HEXCOLORS=%3X,%3X,%3X, %3X,%3X,%3X, %3X,%3X,%3X, %3X,%3X,%3X",
-                           color(s.estimates_normal), color(s.estimates_bright),
-                           color(s.estimates_reverse), color(s.threads_normal),
-                           color(s.threads_bright), color(s.threads_reverse), color(s.popup_normal),
-                           color(s.popup_bright), color(s.popup_reverse), color(s.menu_normal),
-                           color(s.menu_bright), color(s.menu_reverse)));
+    // A monochrome run writes back the colours it read, not its palette.
+    unsigned c[12];
+    for (int i = 0; i < 12; ++i)
+        c[i] = color(s.mono || s.mono_plain ? s.stored_colors[i] : s.*COLOR_FIELDS[i]);
+    lines.push_back(format("HEXCOLORS=%3X,%3X,%3X, %3X,%3X,%3X, %3X,%3X,%3X, %3X,%3X,%3X", c[0],
+                           c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8], c[9], c[10], c[11]));
     lines.push_back(format("STABLEZONE=%d", s.stable_zone));
     return lines;
 }

@@ -43,6 +43,10 @@ struct Settings {
     int estimates_normal = 0, estimates_bright = 0, estimates_reverse = 0;
     int threads_normal = 0, threads_bright = 0, threads_reverse = 0;
     int popup_normal = 0, popup_bright = 0, popup_reverse = 0;
+    // The colours the global file keeps, in the order of its colour lines. A
+    // monochrome run ("mon=m", "C") shows its own palette, and the global
+    // file keeps these instead, so the user's colours survive such a run.
+    int stored_colors[12] = {};
 
     // Command-line flags.
     int create_history = 1;
@@ -69,6 +73,18 @@ struct Settings {
     std::string global_file;
     std::string params_ext;
 };
+
+// The colours in the order of the global file's colour lines.
+inline constexpr int Settings::*COLOR_FIELDS[12] = {
+    &Settings::estimates_normal, &Settings::estimates_bright, &Settings::estimates_reverse,
+    &Settings::threads_normal,   &Settings::threads_bright,   &Settings::threads_reverse,
+    &Settings::popup_normal,     &Settings::popup_bright,     &Settings::popup_reverse,
+    &Settings::menu_normal,      &Settings::menu_bright,      &Settings::menu_reverse,
+};
+
+// Takes the record's colours as the ones the global file keeps; called once
+// the colour-display defaults are set, before any palette replaces them.
+void store_current_colors(Settings& settings);
 
 // Reads the global file named by settings.global_file; a missing file leaves
 // the defaults and empty lists.

@@ -17,6 +17,7 @@ void color_defaults(Settings& s) {
     s.threads_normal = 0x17, s.threads_bright = 0x1F, s.threads_reverse = 0x71;
     s.popup_normal = 0x71, s.popup_bright = 0x7F, s.popup_reverse = 0x17;
     s.menu_normal = 0x71, s.menu_bright = 0x7F, s.menu_reverse = 0x17;
+    store_current_colors(s);
 }
 
 std::vector<int> colors(const Settings& s) {
@@ -216,6 +217,31 @@ TEST_F(GlobalFileTest, WhatIsWrittenReadsBackTheSame) {
     EXPECT_EQ(s.display_format, DISPLAY_MESSAGES_FIRST);
     EXPECT_EQ(s.single_click + s.full_page + s.edge_page, 3);
     EXPECT_EQ(s.stable_zone, 5);
+}
+
+// A monochrome run shows its own palette but writes back the colours the
+// file held (or the colour defaults), so the user's colours are not lost.
+TEST_F(GlobalFileTest, MonochromeRunKeepsTheStoredColours) {
+    const std::string custom = "HEXCOLORS= 1E, 2F,  3,  17, 1F, 71,  71, 7F, 17,  4F, 7F, 17\r\n";
+    for (const std::string& held : {custom, std::string()}) {
+        for (auto mono : {&Settings::mono, &Settings::mono_plain}) {
+            ForumTable t;
+            Settings s;
+            color_defaults(s);
+            s.*mono = 1;
+            for (int i = 0; i < 12; ++i)
+                s.*COLOR_FIELDS[i] = MONO_COLORS[i]; // the palette shown
+            s.global_file = settings.global_file;
+            dir.write("VEXLAN.VXH", "\r\n\r\n" + held);
+            read_global_file(t, s);
+            EXPECT_EQ(colors(s), MONO_COLORS);
+            ASSERT_EQ(write_global_file(t, s), 1);
+            const std::string expected =
+                held.empty() ? DEFAULT_FILE.substr(DEFAULT_FILE.find("HEXCOLORS"), 61) : custom;
+            EXPECT_NE(dir.read("VEXLAN.VXH").find(expected), std::string::npos)
+                << dir.read("VEXLAN.VXH");
+        }
+    }
 }
 
 TEST_F(GlobalFileTest, FailedWriteLeavesTheOldFile) {
