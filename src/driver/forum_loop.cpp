@@ -48,9 +48,11 @@ int visit_forum(Forum& forum, Settings& settings) {
             write = true;
     } else if (result == READ_EMPTY) {
         write = true; // a killed forum loses its thread list and mark file
-    } else if (result == READ_WRITE_ERROR) {
-        discard_forum_work_files(forum, settings); // an earlier stage's may be complete
-        step = MARK_EXIT;
+    } else {
+        // No memory, or a write error: nothing is written for this forum, and
+        // the work files an earlier stage finished are not left behind.
+        discard_forum_work_files(forum, settings);
+        if (result == READ_WRITE_ERROR) step = MARK_EXIT;
     }
     if (write) {
         order_threads_for_writing(forum);
