@@ -181,6 +181,8 @@ TEST_F(History, OddLinesArePassedOverAndNeverCopied) {
     EXPECT_TRUE(forum.suppression_keywords.empty());
     for (int s = 0; s < SECTION_COUNT; ++s)
         EXPECT_EQ(bool(forum.sections[s]), s == 4 || s == 5) << s;
+    EXPECT_EQ(forum.sections[4]->name, "Section"); // the thread list's name stays
+    EXPECT_EQ(forum.sections[5]->name, "unk.");    // known only from the history
     EXPECT_EQ(read("CIS.VXH"),
               crlf({" 63TS21-Feb-91 14:30:02", "  4old news", " 63EC", " 63TS14-Feb-91 14:30:02",
                     " 63TSnot a date", "R 5a title longer than twenty-four", " 63HS", "R 4old news",
