@@ -28,7 +28,8 @@ test-asan:
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS) --timeout 600
 
-demo: all
+demo: deps
+	$(MAKE) all
 	bash scripts/demo.sh $(BUILD)/vexlan
 
 bench:
