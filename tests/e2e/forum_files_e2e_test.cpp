@@ -20,18 +20,8 @@ std::string dos(std::string_view text) {
     return out;
 }
 
-std::set<std::string> files_in(const std::string& path) {
-    std::set<std::string> names;
-    if (DIR* d = opendir(path.c_str())) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.') names.insert(e->d_name);
-        closedir(d);
-    }
-    return names;
-}
-
 bool has_work_file(const e2e::Scratch& dir) {
-    for (const std::string& name : files_in(dir.file("FORUMS")))
+    for (const std::string& name : dir.files_in("FORUMS"))
         if (name.back() == '$') return true;
     return false;
 }
@@ -193,7 +183,7 @@ TEST(ForumFiles, RoundTripOverThreeVisits) {
     }
     EXPECT_EQ(dir.read("FORUMS/ROUND.VXH"), dos(FIRST_VXH));
     EXPECT_EQ(dir.read("FORUMS/ROUND.MRK"), dos(FIRST_MRK));
-    EXPECT_FALSE(has_work_file(dir)) << testing::PrintToString(files_in(dir.file("FORUMS")));
+    EXPECT_FALSE(has_work_file(dir)) << testing::PrintToString(dir.files_in("FORUMS"));
 
     // Second visit on the same list (same file time): the marks come back.
     {
@@ -208,7 +198,7 @@ TEST(ForumFiles, RoundTripOverThreeVisits) {
     }
     EXPECT_EQ(dir.read("FORUMS/ROUND.VXH"), dos(RERUN_VXH));
     EXPECT_EQ(dir.read("FORUMS/ROUND.MRK"), dos(FIRST_MRK));
-    EXPECT_FALSE(has_work_file(dir)) << testing::PrintToString(files_in(dir.file("FORUMS")));
+    EXPECT_FALSE(has_work_file(dir)) << testing::PrintToString(dir.files_in("FORUMS"));
 
     // Third visit on a new list: the history carries on.
     second_list(dir);
@@ -216,7 +206,7 @@ TEST(ForumFiles, RoundTripOverThreeVisits) {
     if (HasFatalFailure()) return;
     EXPECT_EQ(dir.read("FORUMS/ROUND.VXH"), dos(THIRD_VXH));
     EXPECT_EQ(dir.read("FORUMS/ROUND.MRK"), dos(THIRD_MRK));
-    EXPECT_FALSE(has_work_file(dir)) << testing::PrintToString(files_in(dir.file("FORUMS")));
+    EXPECT_FALSE(has_work_file(dir)) << testing::PrintToString(dir.files_in("FORUMS"));
 }
 
 // The old files as the second visit left them, and the second list.
@@ -285,7 +275,7 @@ TEST_P(WriteFailure, ReportsAndKeepsTheOldFiles) {
     ASSERT_TRUE(s->wait_exit()) << s->screen_text();
     EXPECT_EQ(dir.read("FORUMS/ROUND.VXH"), dos(RERUN_VXH));
     EXPECT_EQ(dir.read("FORUMS/ROUND.MRK"), dos(FIRST_MRK));
-    EXPECT_FALSE(has_work_file(dir)) << testing::PrintToString(files_in(dir.file("FORUMS")));
+    EXPECT_FALSE(has_work_file(dir)) << testing::PrintToString(dir.files_in("FORUMS"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -327,7 +317,7 @@ TEST(ForumFiles, AbandonAndAbortLeaveTheFilesAsTheyWere) {
         if (HasFatalFailure()) return;
         EXPECT_EQ(dir.read("FORUMS/ROUND.VXH"), dos(THIRD_VXH));
         EXPECT_EQ(dir.read("FORUMS/ROUND.MRK"), dos(THIRD_MRK));
-        EXPECT_FALSE(has_work_file(dir)) << testing::PrintToString(files_in(dir.file("FORUMS")));
+        EXPECT_FALSE(has_work_file(dir)) << testing::PrintToString(dir.files_in("FORUMS"));
     }
 }
 

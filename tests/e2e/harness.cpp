@@ -364,6 +364,15 @@ void Scratch::mkdir(const std::string& name) const {
     fs::create_directories(fs::path(path) / name);
 }
 
+std::set<std::string> Scratch::files_in(const std::string& folder) const {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& e :
+         std::filesystem::directory_iterator(folder.empty() ? path : file(folder), ec))
+        if (e.path().filename().string()[0] != '.') names.insert(e.path().filename().string());
+    return names;
+}
+
 bool Scratch::exists(const std::string& name) const {
     return fs::exists(fs::path(path) / name);
 }

@@ -21,6 +21,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -139,6 +140,8 @@ struct Scratch {
     void set_time(const std::string& name, int year, int month, int day, int hour,
                   int minute) const;
     std::string file(const std::string& name) const { return path + "/" + name; }
+    // The names of the files in a folder below the directory ("" for itself).
+    std::set<std::string> files_in(const std::string& folder) const;
 };
 
 // A parameter file whose line 14 is `forum_dir_line`; `entries` (forum name

@@ -23,16 +23,6 @@ void forum_of(const e2e::Scratch& dir, const std::string& name, int count, int h
     dir.set_time("FORUMS/" + name + ".QSN", 2024, 3, 5, hour, 0);
 }
 
-std::set<std::string> files_in(const std::string& path) {
-    std::set<std::string> names;
-    if (DIR* d = opendir(path.c_str())) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.') names.insert(e->d_name);
-        closedir(d);
-    }
-    return names;
-}
-
 bool row_has(const e2e::Session& s, int row, std::string_view text) {
     return s.row_text(row).find(text) != std::string::npos;
 }
@@ -131,7 +121,7 @@ TEST(MarkingScreen, AltCEndsAtOnceWritingNothing) {
     e2e::Scratch dir;
     dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
     forum_of(dir, "QUICK", 5);
-    const std::set<std::string> before = files_in(dir.file("FORUMS"));
+    const std::set<std::string> before = dir.files_in("FORUMS");
     auto s = open_forum(dir, "QUICK");
     s->send("R");
     ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "Thread 2 of 5"); }));
@@ -142,7 +132,7 @@ TEST(MarkingScreen, AltCEndsAtOnceWritingNothing) {
     EXPECT_FALSE(dir.exists("FORUMS/QUICK.VXH"));
     EXPECT_FALSE(dir.exists("FORUMS/VEXLAN.VXH"));
     // Not even the work files that reading began are left behind.
-    EXPECT_EQ(files_in(dir.file("FORUMS")), before);
+    EXPECT_EQ(dir.files_in("FORUMS"), before);
     EXPECT_EQ(s->text_after_screen().find("Summary Statistics"), std::string::npos);
 }
 
