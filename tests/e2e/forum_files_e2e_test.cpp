@@ -3,7 +3,6 @@
 // forum that write nothing.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 
 #include <set>
 

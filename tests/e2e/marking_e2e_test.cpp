@@ -3,7 +3,6 @@
 // a forum whose thread list is empty.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 
 #include <set>
 
