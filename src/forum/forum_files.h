@@ -23,16 +23,6 @@ constexpr const char* VXH_WRITE_FAILED = "while attempting to write VXH file.";
 constexpr const char* MRK_READ_FAILED = "while attempting to write MRK file";
 constexpr const char* MRK_WRITE_FAILED = "while attempting to write MRK file.";
 
-// The problem report and the button question, as the files call them.
-struct ForumFileUi {
-    int (*report)(int number, const char* line1, const char* line2, const char* line3,
-                  const char* line4, const char* line5);
-    int (*ask)(int row, int col, const std::vector<std::string>& lines,
-               const std::vector<std::string>& buttons, int default_button, std::string_view title);
-};
-ForumFileUi& forum_file_ui();
-void restore_forum_file_ui();
-
 // Problem 3 with `what` as its second line.
 void report_write_problem(const char* what);
 

@@ -13,10 +13,11 @@
 #include "forum/message_scan.h"
 #include "forum/reader_services.h"
 #include "forum/thread_list.h"
+#include "screen/kit.h"
 
 ReaderServices& reader_services() {
-    static ReaderServices services = {problem_report, status_line, status_progress,
-                                      help_push,      help_pop,    help_hotkey};
+    static ReaderServices services = {problem_report, status_line, status_progress, help_push,
+                                      help_pop,       help_hotkey, popup_buttons};
     return services;
 }
 

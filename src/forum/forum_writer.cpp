@@ -7,33 +7,20 @@
 
 #include "driver/driver.h"
 #include "forum/forum_files.h"
+#include "forum/reader_services.h"
 #include "forum/stages.h"
-#include "screen/kit.h"
 
 namespace {
-ForumFileUi default_ui() {
-    return {problem_report, popup_buttons};
-}
-
 std::set<std::string>& built_history_temps() {
     static std::set<std::string> temps;
     return temps;
 }
 } // namespace
 
-ForumFileUi& forum_file_ui() {
-    static ForumFileUi ui = default_ui();
-    return ui;
-}
-
-void restore_forum_file_ui() {
-    forum_file_ui() = default_ui();
-}
-
 void report_write_problem(const char* what) {
-    forum_file_ui().report(3, "Insufficient Disk Space (or other disk write error)", what,
-                           "Original file has been restored", "Vexlan will now exit.",
-                           "You should correct the problem and run Vexlan again.");
+    reader_services().problem(3, "Insufficient Disk Space (or other disk write error)", what,
+                              "Original file has been restored", "Vexlan will now exit.",
+                              "You should correct the problem and run Vexlan again.");
 }
 
 void discard_forum_work_files(const Forum& forum, const Settings& settings) {

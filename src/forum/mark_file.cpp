@@ -13,6 +13,7 @@
 
 #include "driver/driver.h"
 #include "forum/mark_stage.h"
+#include "forum/reader_services.h"
 
 namespace {
 constexpr int LINE_SIZE = 150;
@@ -68,7 +69,7 @@ bool delete_kept_requests(const MarkStage& s, const Forum& forum, const Settings
                                       " of the manual for more information.)"};
     help_push(HELP_UNKNOWN_THREADS);
     int answer =
-        forum_file_ui().ask(-1, -1, lines, {" Yes ", "  No "}, 2, "Unknown Threads in MRK");
+        reader_services().ask(-1, -1, lines, {" Yes ", "  No "}, 2, "Unknown Threads in MRK");
     help_pop();
     return answer == YES_BUTTON;
 }

@@ -13,6 +13,7 @@
 #include "driver/driver.h"
 #include "forum/history_stage.h"
 #include "forum/mark_stage.h"
+#include "forum/reader_services.h"
 #include "platform/temp_dir.h"
 
 struct Recorded {
@@ -73,10 +74,13 @@ class ForumFiles : public ::testing::Test {
     TempDir dir;
     Forum forum;
     Settings settings;
+    ReaderServices saved_services;
 
     void SetUp() override {
         recorded() = Recorded{};
-        forum_file_ui() = {record_problem, record_question};
+        saved_services = reader_services();
+        reader_services().problem = record_problem;
+        reader_services().ask = record_question;
         platform_fail_writes_after(-1);
         forum.name = "CIS";
         settings.history_dir = dir.path.string() + "/";
@@ -84,7 +88,7 @@ class ForumFiles : public ::testing::Test {
     }
     void TearDown() override {
         platform_fail_writes_after(-1);
-        restore_forum_file_ui();
+        reader_services() = saved_services;
     }
 
     void add(const char* title, int section, int32_t number, int32_t messages = 1) {
