@@ -1,8 +1,7 @@
 /*
  * What the history file, the mark file and update_forum_files share: the
- * names of a forum's files, the write-error report, the user-interface calls
- * they make (replaceable, so the files can be tested without a terminal) and
- * the two halves of update_forum_files.
+ * names of a forum's files, the write-error report and the two halves of
+ * update_forum_files. Their user-interface calls go through reader_services.
  */
 #pragma once
 
