@@ -34,9 +34,10 @@ inline int zone_item(int key) {
     return ZONE_KEY_BASE - key;
 }
 
-// Home, End, PgUp and PgDn over a list of `count` items, `page` at a time:
-// moves `current` and gives true for those keys, false for any other.
-bool list_jump(int key, int& current, int count, int page);
+// Up and Down (wrapping), Home, End, PgUp and PgDn over a list of `count`
+// items, `page` at a time: moves `current` and gives true for those keys,
+// false for any other.
+bool list_move(int key, int& current, int count, int page);
 
 // Place of key in the exit list, or -1.
 int exit_place(const std::vector<int>& exit_keys, int key);

@@ -57,32 +57,14 @@ int popup_checklist(int row, int col, int max_rows, const std::vector<std::strin
         keep_in_view(current, win_rows(), count, &first);
         draw_checklist(shown, ticks, current, first);
         int key = key_wait();
-        int page = std::max(win_rows() - 1, 1);
         if (is_zone_key(key) && zone_item(key) < count) {
             current = zone_item(key);
             key = ' ';
         }
+        if (list_move(key, current, count, std::max(win_rows() - 1, 1))) continue;
         switch (key) {
         case VK_RESIZE:
             popup.resize(visible + 2, width);
-            break;
-        case VK_UP:
-            current = count ? (current + count - 1) % count : 0;
-            break;
-        case VK_DOWN:
-            current = count ? (current + 1) % count : 0;
-            break;
-        case VK_HOME:
-            current = 0;
-            break;
-        case VK_END:
-            current = std::max(count - 1, 0);
-            break;
-        case VK_PGUP:
-            current = std::max(current - page, 0);
-            break;
-        case VK_PGDN:
-            current = std::clamp(current + page, 0, std::max(count - 1, 0));
             break;
         case ' ':
             if (count) ticks[static_cast<size_t>(current)] = !ticks[static_cast<size_t>(current)];

@@ -126,19 +126,26 @@ void popup_close(int id) {
 
 namespace kit {
 
-bool list_jump(int key, int& current, int count, int page) {
+bool list_move(int key, int& current, int count, int page) {
+    const int last = std::max(count - 1, 0);
     switch (key) {
+    case VK_UP:
+        current = count ? (current + count - 1) % count : 0;
+        return true;
+    case VK_DOWN:
+        current = count ? (current + 1) % count : 0;
+        return true;
     case VK_HOME:
         current = 0;
         return true;
     case VK_END:
-        current = count - 1;
+        current = last;
         return true;
     case VK_PGUP:
         current = std::max(current - page, 0);
         return true;
     case VK_PGDN:
-        current = std::min(current + page, count - 1);
+        current = std::clamp(current + page, 0, last);
         return true;
     default:
         return false;

@@ -111,14 +111,8 @@ int popup_grid(int row, int left, int right, const std::vector<std::string>& ite
         int place = exit_place(exit_keys, key);
         if (place >= 0) return -place;
         if (is_zone_key(key) && zone_item(key) < count) return zone_item(key) + 1;
-        if (list_jump(key, current, count, std::max(win_rows() - 1, 1))) continue;
+        if (list_move(key, current, count, std::max(win_rows() - 1, 1))) continue;
         switch (key) {
-        case VK_UP:
-            current = (current + count - 1) % count;
-            break;
-        case VK_DOWN:
-            current = (current + 1) % count;
-            break;
         case VK_LEFT:
             if (current - g.rows >= 0)
                 current -= g.rows;
