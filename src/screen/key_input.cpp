@@ -179,7 +179,8 @@ int key_wait() {
             if (key == VK_RESIZE) {
                 terminal_resized();
                 if (resize_handler) resize_handler();
-                screen_update();
+                // No update here: the caller redraws its own window first, and
+                // the next wait shows the whole new layout as one frame.
                 if (loop_depth > 0) resize_deferred = true;
                 set_last_key_from_mouse(false);
                 return VK_RESIZE;

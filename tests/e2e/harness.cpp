@@ -211,10 +211,25 @@ void Session::pump(int timeout_ms) {
     vterm_screen_flush_damage(screen);
 }
 
+// Reads until the program has written nothing for a short while, so that a
+// check made after a wait sees the whole of the frame (or frames) the program
+// drew in one go, and not the first chunk of it.
+void Session::settle() {
+    auto cap = Clock::now() + std::chrono::milliseconds(1000);
+    while (fd >= 0 && Clock::now() < cap) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 15) <= 0) return;
+        pump(0);
+    }
+}
+
 bool Session::wait_for(const std::function<bool()>& pred, int timeout_ms) {
     auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
-        if (pred()) return true;
+        if (pred()) {
+            settle();
+            if (pred()) return true;
+        }
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) return false;
         if (fd < 0) return pred();

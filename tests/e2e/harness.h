@@ -121,6 +121,7 @@ struct Session {
 
     // Reads what is pending, waiting at most timeout_ms for the first byte.
     void pump(int timeout_ms);
+    void settle();
 };
 
 std::unique_ptr<Session> start(const Options& options);
