@@ -14,7 +14,8 @@
 #include "forum/forum.h"
 #include "settings/settings.h"
 
-// A title framed for matching: a blank before and after it.
+// A title framed for matching: the start marker 0x02 before it, the end
+// marker 0x01 and the terminating zero behind it.
 constexpr int FRAMED_TITLE_SIZE = TITLE_MAX + 3;
 void frame_title(const char* title, char* buffer);
 bool pattern_search(const char* pattern, const char* framed_title);

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "driver/driver.h"
 #include "marking/marking.h"
 #include "prefs/prefs.h"
+#include "screen/kit.h"
 
 namespace {
 
@@ -566,4 +568,37 @@ TEST(Categorize, FirstCallAddsTheDefaultDownloadsToTheEstimates) {
     for (const Thread& t : forum.threads)
         EXPECT_EQ(t.mark, std::string(t.title) == "other" ? ' ' : 'R') << t.title;
     reset_forum_estimates(forum, settings);
+}
+
+// The status window tells the first categorization's two stages, under the
+// forum's name and indented by three blanks; a later call adds no line.
+TEST(Categorize, FirstCallShowsItsStagesInTheStatusWindow) {
+    GlobalListsCleared cleanup;
+    kit_reset();
+    Forum forum;
+    Settings settings;
+    define_section(forum, 1, "Chat");
+    add_thread(forum, "Flame war", 1, 100, 1);
+    status_open("IBMPRO");
+    auto screen = [] {
+        std::vector<std::string> rows;
+        for (int row = 0; row <= rows_last(); ++row)
+            rows.push_back(screen_text(row));
+        return rows;
+    };
+    categorize_forum(forum, true, settings);
+    std::vector<std::string> rows = screen();
+    size_t name_row = 0, col = std::string::npos;
+    for (size_t r = 0; r < rows.size() && col == std::string::npos; ++r)
+        if ((col = rows[r].find("IBMPRO")) != std::string::npos) name_row = r;
+    ASSERT_NE(col, std::string::npos);
+    const std::string lines[] = {"   Categorizing Threads", "   Sorting threads"};
+    for (size_t k = 0; k < 2; ++k) {
+        ASSERT_LT(name_row + 1 + k, rows.size());
+        EXPECT_EQ(rows[name_row + 1 + k].substr(col, lines[k].size()), lines[k]);
+    }
+    categorize_forum(forum, false, settings);
+    EXPECT_EQ(screen(), rows);
+    status_close();
+    kit_reset();
 }
