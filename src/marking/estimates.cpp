@@ -30,8 +30,13 @@ bool panel_exists() {
     return estimates_window != 0;
 }
 
+// A large figure widens its line; the row is blanked to its end first, so
+// a line that narrows again leaves nothing of the wider one behind.
 void print_figures_lines(int32_t messages, int64_t bytes, int modem_speed, int attr) {
+    const int width = cols_last() + 1 - 40;
+    win_fill(0, 40, width, ' ', attr);
     win_print(0, 40, attr, format_figures(messages, bytes, modem_speed));
+    win_fill(1, 40, width, ' ', attr);
     win_print(1, 40, attr, format_figures(all_forums_messages, all_forums_bytes, modem_speed));
 }
 } // namespace
@@ -116,18 +121,21 @@ void reset_forum_estimates(Forum& forum, const Settings& settings) {
     draw_estimates_panel(forum, settings);
 }
 
-// The blanks after the text wipe a longer earlier text but stop before the
-// forum name at column 25.
+// The line owns columns 0 to 24, before the forum name at 25: the text
+// starts at column 1, or at column 0 when it needs all 25 (a million
+// threads), and blanks after it wipe a longer earlier text.
 void draw_thread_position(const Forum& forum, int32_t cursor) {
     if (!panel_exists()) return;
+    constexpr size_t FIELD = 25;
     char text[64];
-    int n = std::snprintf(text, sizeof text, "Thread %d of %d", cursor + 1, forum.thread_count);
+    std::snprintf(text, sizeof text, "Thread %d of %d", cursor + 1, forum.thread_count);
     std::string line(text);
-    if (n < 24) line.append(24 - n, ' ');
+    if (line.size() < FIELD) line.insert(0, 1, ' ');
+    if (line.size() < FIELD) line.append(FIELD - line.size(), ' ');
     int normal = 0, reverse = 0, bright = 0, border = 0;
     win_push();
     win_select(estimates_window);
     win_get_colors(&normal, &reverse, &bright, &border);
-    win_print(0, 1, normal, line);
+    win_print(0, 0, normal, line);
     win_pop();
 }

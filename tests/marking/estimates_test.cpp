@@ -4,6 +4,7 @@
 #include "driver/driver.h"
 #include "marking_fixture.h"
 #include "screen/kit.h"
+#include "screen/window_model.h"
 
 namespace {
 void clear_totals() {
@@ -113,6 +114,69 @@ TEST(Estimates, PanelLayout) {
     draw_thread_position(f, 2);
     EXPECT_EQ(text(1, 0, 25), " Thread 3 of 3           ");
 
+    estimates_window = 0;
+    kit_reset();
+    clear_totals();
+}
+
+// The position line in its columns 0 to 24 as the cursor moves, drawn one
+// after the other: a text of 25 characters (a million threads) must neither
+// cover the forum name nor leave a digit behind when a shorter one follows.
+TEST(Estimates, PositionLineNeverTouchesTheForumName) {
+    kit_reset();
+    estimates_window = win_create(1, 0, 2, cols_last());
+    Settings s;
+    Forum f;
+    fill_forum(f, {{0, 1, 1}});
+    f.name = "ABCDEFGHIJ";
+    draw_estimates_panel(f, s);
+    struct Step {
+        int32_t count, cursor;
+        const char* shown; // columns 0 to 35
+    };
+    const Step steps[] = {
+        {1000000, 999999, "Thread 1000000 of 1000000ABCDEFGHIJ:"},
+        {1000000, 999998, " Thread 999999 of 1000000ABCDEFGHIJ:"},
+        {1000000, 0, " Thread 1 of 1000000     ABCDEFGHIJ:"},
+        {60, 59, " Thread 60 of 60         ABCDEFGHIJ:"},
+    };
+    for (const Step& step : steps) {
+        f.thread_count = step.count;
+        draw_thread_position(f, step.cursor);
+        EXPECT_EQ(screen_text(1).substr(0, 36), step.shown) << step.cursor;
+    }
+    f.thread_count = 1;
+    estimates_window = 0;
+    kit_reset();
+}
+
+// On a screen wider than the figures, a line that narrows again (KBytes and
+// minutes back under five and four digits) leaves no characters behind.
+TEST(Estimates, NarrowerFiguresLineLeavesNothingBehind) {
+    clear_totals();
+    kit_reset();
+    struct WideScreen {
+        WideScreen() { kit::set_screen_size(25, 100); }
+        ~WideScreen() { kit::set_screen_size(25, 80); }
+    } wide;
+    estimates_window = win_create(1, 0, 2, cols_last());
+    Settings s;
+    Forum f;
+    fill_forum(f, {{0, 1, 2}}, 20000); // 20,000,000 bytes at 1000 a message
+    f.name = "WIDE";
+    draw_estimates_panel(f, s);
+    auto figures = [](int row) { return screen_text(row).substr(40); };
+    f.threads[0].mark = 'R';
+    update_thread_estimate(f, 0, s);
+    flush_estimates_figures();
+    EXPECT_EQ(figures(1),
+              "Msgs: 20000   KBytes: 20000   Time: 1666:40" + std::string(100 - 40 - 43, ' '));
+    f.threads[0].mark = ' ';
+    update_thread_estimate(f, 0, s);
+    flush_estimates_figures();
+    for (int row : {1, 2})
+        EXPECT_EQ(figures(row),
+                  "Msgs:    0   KBytes:    0   Time:   0:00" + std::string(100 - 40 - 40, ' '));
     estimates_window = 0;
     kit_reset();
     clear_totals();
