@@ -134,6 +134,20 @@ TEST(ThreadList, ThreeEqualEntriesAndLastLineWithoutCount) {
     EXPECT_EQ(run.forum.threads[0].message_count, 2 + 2 + 1);
 }
 
+// One title repeated with the largest reply count sums past 32 bits; the
+// merged count stays at the limit instead of turning negative.
+TEST(ThreadList, MergedMessageCountDoesNotWrap) {
+    constexpr int entries = 70000; // 70000 * 32768 messages > INT32_MAX
+    std::string qsn;
+    for (int i = 0; i < entries; ++i)
+        qsn += entry(i, "Same", 1, "N", " 32767");
+    ListRun run(qsn);
+    ASSERT_EQ(run.result, READ_DONE);
+    ASSERT_EQ(run.forum.thread_count, 1);
+    EXPECT_EQ(run.forum.threads[0].numbers.size(), size_t(entries));
+    EXPECT_EQ(run.forum.threads[0].message_count, INT32_MAX);
+}
+
 TEST(ThreadList, OutOfRangeSectionLeavesItsCountLineUnread) {
     // The count line after a passed-over line is itself read as a line, so
     // a thread line standing there is still found.
