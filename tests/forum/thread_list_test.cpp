@@ -252,9 +252,12 @@ int read_with_room(const ScratchDir& dir, long room) {
         int stop = -1, result;
         while ((result = read_forum(forum, 1000000, settings, stop)) == READ_NOT_DONE) {
         }
+        const std::vector<std::string> lines = {"Insufficient memory to handle", "TEST",
+                                                "If you are currently executing Vexlan from",
+                                                "a TAPCIS shell, try running from DOS instead.",
+                                                "Vexlan will continue to the next forum (if any)."};
         bool reported = services.problems.size() == 1 && services.problems[0].number == 4 &&
-                        services.problems[0].lines.size() == 5 &&
-                        services.problems[0].lines[1] == "TEST";
+                        services.problems[0].lines == lines;
         _exit(reported && forum.threads.empty() ? result * 10 + stop : 99);
     }
     int status = 0;
