@@ -240,7 +240,10 @@ bool merge_duplicates_step(DuplicateMerge& m, Forum& forum) {
         Thread& twin = threads[m.read];
         for (const ThreadNumber& n : twin.numbers)
             kept.numbers.push_back(n);
-        kept.message_count += twin.message_count;
+        // A file may repeat one title often enough to pass 32 bits: the sum
+        // stops at the limit instead of wrapping to a negative count.
+        int64_t sum = int64_t(kept.message_count) + twin.message_count;
+        kept.message_count = int32_t(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
     }
     ++m.write;
     return false;

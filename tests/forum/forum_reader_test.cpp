@@ -169,6 +169,10 @@ TEST(ReadForum, WriteErrorOfALaterStageEndsTheReadingWithNothingLeftOpen) {
     platform_fail_writes_after(-1);
     EXPECT_EQ(result, READ_WRITE_ERROR);
     EXPECT_EQ(stop, 3);
+    ASSERT_EQ(r.services.problems.size(), 1u);
+    EXPECT_EQ(r.services.problems[0].number, 3);
+    ASSERT_GE(r.services.problems[0].lines.size(), 2u);
+    EXPECT_EQ(r.services.problems[0].lines[1], "while attempting to write VXH file");
     EXPECT_EQ(open_descriptors(), before);
     EXPECT_FALSE(std::filesystem::exists(r.dir.file("FORUM.vx$")));
     EXPECT_FALSE(std::filesystem::exists(r.dir.file("FORUM.VX$")));

@@ -141,16 +141,23 @@ TEST(MessageScan, PersonalThreadsComeFromTheLastSession) {
     struct Case {
         std::string bytes;
         std::vector<int32_t> personal;
+        bool warned;
     };
+    // Filler that puts the last two markers `apart` bytes apart.
+    auto gap = [&](size_t apart) { return std::string(apart - 1 - last_session.size(), 'x'); };
     const Case cases[] = {
         // One marker at the very end: the whole file is the last session.
-        {old_session + last_session + "\xFF", {0, 3, 1, 1}},
+        {old_session + last_session + "\xFF", {0, 3, 1, 1}, false},
         // Two markers, the last within 20 bytes of the end (itself included).
-        {old_session + "\xFF" + last_session + "\xFF" + std::string(19, '\n'), {0, 2, 0, 1}},
+        {old_session + "\xFF" + last_session + "\xFF" + std::string(19, '\n'), {0, 2, 0, 1}, false},
         // One byte more after the last marker: nothing personal.
-        {old_session + "\xFF" + last_session + "\xFF" + std::string(20, '\n'), {0, 0, 0, 0}},
+        {old_session + "\xFF" + last_session + "\xFF" + std::string(20, '\n'), {0, 0, 0, 0}, false},
         // No marker at all, short file.
-        {old_session + last_session, {0, 0, 0, 0}},
+        {old_session + last_session, {0, 0, 0, 0}, false},
+        // The last two markers exactly 150000 bytes apart still mark a session;
+        // one byte further they do not, and the user is warned.
+        {old_session + "\xFF" + gap(150000) + last_session + "\xFF", {0, 2, 0, 1}, false},
+        {old_session + "\xFF" + gap(150001) + last_session + "\xFF", {0, 0, 0, 0}, true},
     };
     for (const Case& c : cases) {
         Scan s;
@@ -161,7 +168,10 @@ TEST(MessageScan, PersonalThreadsComeFromTheLastSession) {
         EXPECT_EQ(got, c.personal) << c.bytes.size();
         ASSERT_TRUE(s.stats(1));
         EXPECT_EQ(s.stats(1)->message_count, 3); // statistics cover the whole file
-        EXPECT_TRUE(s.services.help.empty());
+        EXPECT_EQ(s.warned(), c.warned) << c.bytes.size();
+        if (!c.warned) {
+            EXPECT_TRUE(s.services.help.empty());
+        }
     }
 }
 

@@ -134,6 +134,20 @@ TEST(ThreadList, ThreeEqualEntriesAndLastLineWithoutCount) {
     EXPECT_EQ(run.forum.threads[0].message_count, 2 + 2 + 1);
 }
 
+// One title repeated with the largest reply count sums past 32 bits; the
+// merged count stays at the limit instead of turning negative.
+TEST(ThreadList, MergedMessageCountDoesNotWrap) {
+    constexpr int entries = 70000; // 70000 * 32768 messages > INT32_MAX
+    std::string qsn;
+    for (int i = 0; i < entries; ++i)
+        qsn += entry(i, "Same", 1, "N", " 32767");
+    ListRun run(qsn);
+    ASSERT_EQ(run.result, READ_DONE);
+    ASSERT_EQ(run.forum.thread_count, 1);
+    EXPECT_EQ(run.forum.threads[0].numbers.size(), size_t(entries));
+    EXPECT_EQ(run.forum.threads[0].message_count, INT32_MAX);
+}
+
 TEST(ThreadList, OutOfRangeSectionLeavesItsCountLineUnread) {
     // The count line after a passed-over line is itself read as a line, so
     // a thread line standing there is still found.
@@ -238,9 +252,12 @@ int read_with_room(const ScratchDir& dir, long room) {
         int stop = -1, result;
         while ((result = read_forum(forum, 1000000, settings, stop)) == READ_NOT_DONE) {
         }
+        const std::vector<std::string> lines = {"Insufficient memory to handle", "TEST",
+                                                "If you are currently executing Vexlan from",
+                                                "a TAPCIS shell, try running from DOS instead.",
+                                                "Vexlan will continue to the next forum (if any)."};
         bool reported = services.problems.size() == 1 && services.problems[0].number == 4 &&
-                        services.problems[0].lines.size() == 5 &&
-                        services.problems[0].lines[1] == "TEST";
+                        services.problems[0].lines == lines;
         _exit(reported && forum.threads.empty() ? result * 10 + stop : 99);
     }
     int status = 0;
