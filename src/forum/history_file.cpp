@@ -11,8 +11,8 @@
  */
 #include <cstring>
 
+#include "driver/driver.h"
 #include "forum/history_stage.h"
-#include "forum/reader_services.h"
 
 namespace {
 constexpr int LINE_SIZE = 150; // DOS text lines are read 149 characters at a time
@@ -216,7 +216,7 @@ void end_of_old_file(HistoryStage& s, const Settings& settings) {
         return;
     }
     put(s, " 63HS");
-    reader_services().line("   Creating VXH History");
+    status_line("   Creating VXH History");
     s.thread_index = 0;
     s.step = Step::history_threads;
 }
@@ -250,7 +250,7 @@ void current_block_step(HistoryStage& s, Forum& forum, Settings& settings) {
         break;
     default:
         put(s, " 63EC");
-        reader_services().line("   Reading VXH");
+        status_line("   Reading VXH");
         s.step = s.old_file ? Step::old_lines : Step::closing;
         break;
     }
@@ -275,7 +275,7 @@ int history_stage_step(HistoryStage& s, Forum& forum, Settings& settings) {
     case Step::create:
         s.temp.reset(dos_fopen(s.temp_name, "wb"));
         s.line_count = 0;
-        reader_services().line("   Writing Current");
+        status_line("   Writing Current");
         if (!s.temp) s.write_error = true;
         s.step = s.temp ? Step::current_start : Step::closing;
         return STAGE_MORE;
@@ -403,7 +403,7 @@ int write_history_temp(Forum& forum, Settings& settings, bool& write_error, bool
         if (!forum.killed) write_error = true;
         return 1;
     }
-    reader_services().line("   Updating VXH");
+    status_line("   Updating VXH");
     bool ok = (settings.aging_count == 0 || rewrite_marks(f.get(), forum)) &&
               append_preferences(f.get(), forum);
     if (!close_checked(f) || !ok) {

@@ -121,7 +121,7 @@ void open_step(MarkStage& s, const Forum& forum) {
         return;
     }
     s.old_length = file_length(s.old_file.get());
-    reader_services().line("   Processing MRK");
+    status_line("   Processing MRK");
     s.kept = 0;
     // Built once, so that a request costs a binary search, not a walk over
     // every thread.
@@ -191,7 +191,7 @@ bool append_requests(std::FILE* f, const Forum& forum, bool& empty) {
 
 int write_mark_temp(Forum& forum, Settings& settings, bool& write_error, bool& empty) {
     std::string temp_name = forum_file_name(settings.forum_dir, forum, ".mr$");
-    reader_services().line("   Updating MRK");
+    status_line("   Updating MRK");
     WorkFile f(dos_fopen(temp_name, "ab"));
     if (!f || !append_requests(f.get(), forum, empty)) write_error = true;
     if (f && !close_checked(f)) write_error = true;

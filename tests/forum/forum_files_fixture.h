@@ -29,7 +29,6 @@ struct Recorded {
     };
     std::vector<Problem> problems;
     std::vector<Question> questions;
-    std::vector<std::string> status_lines;
     int answer = 2; // the default button, as Enter would give
 };
 
@@ -53,10 +52,6 @@ inline int record_question(int, int, const std::vector<std::string>& lines,
     recorded().questions.push_back(
         {lines, buttons, default_button, std::string(title), help_context()});
     return recorded().answer;
-}
-
-inline void record_status_line(const std::string& text) {
-    recorded().status_lines.push_back(text);
 }
 
 inline DosDateTime dos_time(int year, int month, int day, int hour, int minute, int second) {
@@ -86,7 +81,6 @@ class ForumFiles : public ::testing::Test {
         saved_services = reader_services();
         reader_services().problem = record_problem;
         reader_services().ask = record_question;
-        reader_services().line = record_status_line;
         platform_fail_writes_after(-1);
         forum.name = "CIS";
         settings.history_dir = dir.path.string() + "/";

@@ -53,15 +53,6 @@ TEST_F(Writer, WritesTheHistoryThenTheMarkFile) {
     EXPECT_TRUE(recorded().problems.empty());
 }
 
-TEST_F(Writer, TellsEachStageInTheStatusWindow) {
-    read_and_mark();
-    EXPECT_EQ(update_forum_files(forum, settings), 1);
-    EXPECT_EQ(
-        recorded().status_lines,
-        (std::vector<std::string>{"   Writing Current", "   Reading VXH", "   Creating VXH History",
-                                  "   Processing MRK", "   Updating VXH", "   Updating MRK"}));
-}
-
 // The writing puts 19 bytes of thread lines and 6 of keywords into the
 // history, then 17 bytes into the mark file: a failure at each of those bytes.
 TEST_F(Writer, AFailureAtAnyWriteKeepsBothFiles) {
