@@ -103,6 +103,35 @@ TEST_F(History, FirstVisitHoldsTheCurrentBlockAndKeywords) {
                                      "R12setup help", " 63EC", "Fnew"}));
 }
 
+// Lines of this same list override each other; of earlier lines, the first
+// one of a title wins.
+TEST_F(History, FlagsFromRepeatedLines) {
+    dir.write("CIS.VXH", crlf({" 63TS21-Feb-91 14:30:02", "  4later read", "R 4later read",
+                               "R 4later bypassed", "  4later bypassed", " 63EC",
+                               " 63TS14-Feb-91 14:30:02", "  4first bypassed", "R 4first bypassed",
+                               "R 4first read", "  4first read", " 63HS", "R 4first bypassed"}));
+    struct Case {
+        const char* title;
+        int flags;
+    } cases[] = {
+        {"Later read", seen_in_this_list | read_in_this_list},
+        {"Later bypassed", seen_in_this_list},
+        {"First bypassed", seen_before},
+        {"First read", seen_before | read_before},
+    };
+    for (const Case& c : cases)
+        add(c.title, 4, 1);
+    std::sort(forum.threads.begin(), forum.threads.end(),
+              [](const Thread& a, const Thread& b) { return compare_threads(a, b) < 0; });
+    ASSERT_EQ(read_history(feb21), STAGE_DONE);
+    EXPECT_EQ(forum.rerun, 1);
+    for (const Case& c : cases) {
+        int32_t i = find_thread_by_title(forum, 4, c.title);
+        ASSERT_GE(i, 0) << c.title;
+        EXPECT_EQ(forum.threads[i].history_flags, c.flags) << c.title;
+    }
+}
+
 TEST_F(History, AgesByDaysAndByCount) {
     struct Case {
         long age;    // seconds between the list and the old block
