@@ -132,6 +132,31 @@ TEST_F(History, FlagsFromRepeatedLines) {
     }
 }
 
+// " 63EC" ends this list's block, " 63HS" ends all copying; the history
+// section is rebuilt only with create_history.
+TEST_F(History, HistorySectionEndsCopyingAndFollowsCreateHistory) {
+    for (int create : {1, 0}) {
+        SCOPED_TRACE(create);
+        dir.write("CIS.VXH",
+                  crlf({" 63TS21-Feb-91 14:30:02", "R 4listed", " 63EC", "R 4after end", " 63HS",
+                        "  4before", "R 4not listed", " 63TS20-Feb-91 14:30:02", "R 4older"}));
+        fresh_forum();
+        settings.create_history = create;
+        add("After end", 4, 1);
+        add("Before", 4, 2);
+        add("Listed", 4, 3);
+        visit(feb21, {});
+        EXPECT_EQ(forum.rerun, 1);
+        EXPECT_EQ(forum.threads[0].history_flags, seen_before | read_before);
+        EXPECT_EQ(forum.threads[1].history_flags, seen_before);
+        EXPECT_EQ(forum.threads[2].history_flags, seen_in_this_list | read_in_this_list);
+        std::string current =
+            crlf({" 63TS21-Feb-91 14:30:02", "  4after end", "  4before", "  4listed", " 63EC"});
+        std::string history = crlf({" 63HS", "R 4after end", "  4before"});
+        EXPECT_EQ(read("CIS.VXH"), current + (create ? history : ""));
+    }
+}
+
 TEST_F(History, AgesByDaysAndByCount) {
     struct Case {
         long age;    // seconds between the list and the old block
