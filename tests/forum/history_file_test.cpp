@@ -157,6 +157,35 @@ TEST_F(History, HistorySectionEndsCopyingAndFollowsCreateHistory) {
     }
 }
 
+// Every keyword and preference line, wherever it stood, goes into its own
+// list and comes back in the written order: by kind, then by section number.
+TEST_F(History, KeywordLinesOfEveryKindAreReadAndWrittenInOrder) {
+    dir.write("CIS.VXH",
+              crlf({"f~flame", "S 12", " 63SPf12~spam", "fcats", " 63SPF 3laser", "Fdog",
+                    " 63SPf 3ink", "S  3", " 63SPF12fast", "fbirds", " 63SPf12slow", "F~tilde"}));
+    add("Listed", 1, 10);
+    visit(feb21, {});
+    EXPECT_EQ(forum.preference_keywords, (KeywordList{"dog", "~tilde"}));
+    EXPECT_EQ(forum.non_preference_keywords, (KeywordList{"cats", "birds"}));
+    EXPECT_EQ(forum.suppression_keywords, KeywordList{"flame"});
+    struct Case {
+        int section;
+        KeywordList preference, non_preference, suppression;
+    } cases[] = {{3, {"laser"}, {"ink"}, {}}, {12, {"fast"}, {"slow"}, {"spam"}}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(forum.sections[c.section]) << c.section;
+        const Section& sec = *forum.sections[c.section];
+        EXPECT_TRUE(sec.number_preference) << c.section;
+        EXPECT_EQ(sec.preference_keywords, c.preference) << c.section;
+        EXPECT_EQ(sec.non_preference_keywords, c.non_preference) << c.section;
+        EXPECT_EQ(sec.suppression_keywords, c.suppression) << c.section;
+    }
+    EXPECT_EQ(read("CIS.VXH"),
+              crlf({" 63TS21-Feb-91 14:30:02", "  1listed", " 63EC", " 63HS", "S  3", "S 12",
+                    "Fdog", "F~tilde", "fcats", "fbirds", "f~flame", " 63SPF 3laser", " 63SPf 3ink",
+                    " 63SPF12fast", " 63SPf12slow", " 63SPf12~spam"}));
+}
+
 TEST_F(History, AgesByDaysAndByCount) {
     struct Case {
         long age;    // seconds between the list and the old block
