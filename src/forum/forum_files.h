@@ -1,7 +1,8 @@
 /*
  * What the history file, the mark file and update_forum_files share: the
  * names of a forum's files, the write-error report and the two halves of
- * update_forum_files. Their user-interface calls go through reader_services.
+ * update_forum_files. Their problem reports, help context and question go
+ * through reader_services; their stage lines go to the status window.
  */
 #pragma once
 

@@ -4,7 +4,9 @@
  * in seconds.
  */
 #include <cctype>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
 
 #include "forum/forum.h"
 
@@ -76,11 +78,21 @@ bool parse_date_text(const char* text, DosDateTime& out) {
     return true;
 }
 
+namespace {
+// Local seconds of a DOS time, -1 when it is no calendar time. The seconds
+// field is added to the minute, so that it may roll over: "14:30:59" packs
+// as 60 seconds and is 14:31:00, not an invalid time.
+long long local_seconds(DosDateTime d) {
+    std::time_t minute = time_from_dos_datetime({d.date, static_cast<uint16_t>(d.time & ~0x1Fu)});
+    if (minute == static_cast<std::time_t>(-1)) return -1;
+    return static_cast<long long>(minute) + 2 * (d.time & 0x1F);
+}
+} // namespace
+
 // Saturates instead of wrapping: garbage dates 127 years apart must still
 // compare as far apart.
 int32_t seconds_between(DosDateTime later, DosDateTime earlier) {
-    long long diff = static_cast<long long>(time_from_dos_datetime(later)) -
-                     static_cast<long long>(time_from_dos_datetime(earlier));
+    long long diff = local_seconds(later) - local_seconds(earlier);
     if (diff > INT32_MAX) return INT32_MAX;
     if (diff < INT32_MIN) return INT32_MIN;
     return static_cast<int32_t>(diff);

@@ -67,10 +67,10 @@ bool delete_kept_requests(const MarkStage& s, const Forum& forum, const Settings
                                       "",
                                       "(See item 8 in the 'Problem Solving' appendix",
                                       " of the manual for more information.)"};
-    help_push(HELP_UNKNOWN_THREADS);
+    reader_services().push(HELP_UNKNOWN_THREADS);
     int answer =
         reader_services().ask(-1, -1, lines, {" Yes ", "  No "}, 2, "Unknown Threads in MRK");
-    help_pop();
+    reader_services().pop();
     return answer == YES_BUTTON;
 }
 

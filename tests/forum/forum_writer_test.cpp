@@ -140,3 +140,44 @@ TEST_F(RoundTrip, VisitsThroughReadForum) {
     EXPECT_EQ(recorded().questions.size(), 1u);
     EXPECT_TRUE(recorded().problems.empty());
 }
+
+// A work file that cannot be opened (a directory stands in its place): each
+// failure shows problem 3 with its own second line and leaves both old files.
+TEST_F(Writer, AWorkFileThatCannotBeOpenedKeepsBothFiles) {
+    struct Case {
+        const char* name;
+        const char* blocked; // the work file replaced by a directory
+        bool while_reading;  // blocked before the reading, else before the writing
+        const char* second_line;
+    } cases[] = {
+        {"history created while reading", "CIS.VX$", true, "while attempting to write VXH file"},
+        {"mark file created while reading", "CIS.MR$", true, "while attempting to write MRK file"},
+        {"history reopened for writing", "CIS.VX$", false, "while attempting to write MRK file."},
+        {"mark file opened for appending", "CIS.MR$", false, "while attempting to write MRK file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorded() = Recorded{};
+        free_forum_contents(forum);
+        add("Alpha", 1, 10, 2);
+        add("Beta", 2, 11, 1);
+        auto block = [&] {
+            std::filesystem::remove(dir.path / on_disk(c.blocked));
+            std::filesystem::create_directory(dir.path / c.blocked);
+        };
+        if (c.while_reading) {
+            block();
+            int r = std::string(c.blocked) == "CIS.VX$" ? read_history(list_time) : read_marks();
+            EXPECT_EQ(r, STAGE_WRITE_ERROR);
+        } else {
+            ASSERT_EQ(read_history(list_time), STAGE_DONE);
+            ASSERT_EQ(read_marks(), STAGE_DONE);
+            forum.threads[1].mark = 'R';
+            block();
+            EXPECT_EQ(update_forum_files(forum, settings), 0);
+        }
+        std::filesystem::remove(dir.path / c.blocked);
+        expect_old_files();
+        expect_problem(c.second_line);
+    }
+}

@@ -61,3 +61,24 @@ TEST(DateText, SecondsBetweenIsSignedAndSaturates) {
     EXPECT_EQ(seconds_between(dos_time(2107, 12, 31, 0, 0, 0), dos_time(1980, 1, 1, 0, 0, 0)),
               INT32_MAX);
 }
+
+// An odd second rounds up when packed: ":59" becomes 60 seconds, which
+// rolls over into the next minute (and day) instead of being no time.
+TEST(DateText, SecondsBetweenRollsSixtySecondsOver) {
+    struct Case {
+        const char *later, *earlier;
+        int32_t seconds;
+    } cases[] = {
+        {"21-Feb-91 14:31:00", "21-Feb-91 14:30:59", 0},
+        {"21-Feb-91 14:31:02", "21-Feb-91 14:30:59", 2},
+        {"01-Jan-92 00:00:00", "31-Dec-91 23:59:59", 0},
+        {"21-Feb-91 14:30:59", "21-Feb-91 14:30:57", 2},
+    };
+    for (const Case& c : cases) {
+        DosDateTime later, earlier;
+        ASSERT_TRUE(parse_date_text(c.later, later));
+        ASSERT_TRUE(parse_date_text(c.earlier, earlier));
+        EXPECT_EQ(seconds_between(later, earlier), c.seconds) << c.later << " - " << c.earlier;
+        EXPECT_EQ(seconds_between(earlier, later), -c.seconds) << c.later << " - " << c.earlier;
+    }
+}

@@ -103,6 +103,89 @@ TEST_F(History, FirstVisitHoldsTheCurrentBlockAndKeywords) {
                                      "R12setup help", " 63EC", "Fnew"}));
 }
 
+// Lines of this same list override each other; of earlier lines, the first
+// one of a title wins.
+TEST_F(History, FlagsFromRepeatedLines) {
+    dir.write("CIS.VXH", crlf({" 63TS21-Feb-91 14:30:02", "  4later read", "R 4later read",
+                               "R 4later bypassed", "  4later bypassed", " 63EC",
+                               " 63TS14-Feb-91 14:30:02", "  4first bypassed", "R 4first bypassed",
+                               "R 4first read", "  4first read", " 63HS", "R 4first bypassed"}));
+    struct Case {
+        const char* title;
+        int flags;
+    } cases[] = {
+        {"Later read", seen_in_this_list | read_in_this_list},
+        {"Later bypassed", seen_in_this_list},
+        {"First bypassed", seen_before},
+        {"First read", seen_before | read_before},
+    };
+    for (const Case& c : cases)
+        add(c.title, 4, 1);
+    std::sort(forum.threads.begin(), forum.threads.end(),
+              [](const Thread& a, const Thread& b) { return compare_threads(a, b) < 0; });
+    ASSERT_EQ(read_history(feb21), STAGE_DONE);
+    EXPECT_EQ(forum.rerun, 1);
+    for (const Case& c : cases) {
+        int32_t i = find_thread_by_title(forum, 4, c.title);
+        ASSERT_GE(i, 0) << c.title;
+        EXPECT_EQ(forum.threads[i].history_flags, c.flags) << c.title;
+    }
+}
+
+// " 63EC" ends this list's block, " 63HS" ends all copying; the history
+// section is rebuilt only with create_history.
+TEST_F(History, HistorySectionEndsCopyingAndFollowsCreateHistory) {
+    for (int create : {1, 0}) {
+        SCOPED_TRACE(create);
+        dir.write("CIS.VXH",
+                  crlf({" 63TS21-Feb-91 14:30:02", "R 4listed", " 63EC", "R 4after end", " 63HS",
+                        "  4before", "R 4not listed", " 63TS20-Feb-91 14:30:02", "R 4older"}));
+        fresh_forum();
+        settings.create_history = create;
+        add("After end", 4, 1);
+        add("Before", 4, 2);
+        add("Listed", 4, 3);
+        visit(feb21, {});
+        EXPECT_EQ(forum.rerun, 1);
+        EXPECT_EQ(forum.threads[0].history_flags, seen_before | read_before);
+        EXPECT_EQ(forum.threads[1].history_flags, seen_before);
+        EXPECT_EQ(forum.threads[2].history_flags, seen_in_this_list | read_in_this_list);
+        std::string current =
+            crlf({" 63TS21-Feb-91 14:30:02", "  4after end", "  4before", "  4listed", " 63EC"});
+        std::string history = crlf({" 63HS", "R 4after end", "  4before"});
+        EXPECT_EQ(read("CIS.VXH"), current + (create ? history : ""));
+    }
+}
+
+// Every keyword and preference line, wherever it stood, goes into its own
+// list and comes back in the written order: by kind, then by section number.
+TEST_F(History, KeywordLinesOfEveryKindAreReadAndWrittenInOrder) {
+    dir.write("CIS.VXH",
+              crlf({"f~flame", "S 12", " 63SPf12~spam", "fcats", " 63SPF 3laser", "Fdog",
+                    " 63SPf 3ink", "S  3", " 63SPF12fast", "fbirds", " 63SPf12slow", "F~tilde"}));
+    add("Listed", 1, 10);
+    visit(feb21, {});
+    EXPECT_EQ(forum.preference_keywords, (KeywordList{"dog", "~tilde"}));
+    EXPECT_EQ(forum.non_preference_keywords, (KeywordList{"cats", "birds"}));
+    EXPECT_EQ(forum.suppression_keywords, KeywordList{"flame"});
+    struct Case {
+        int section;
+        KeywordList preference, non_preference, suppression;
+    } cases[] = {{3, {"laser"}, {"ink"}, {}}, {12, {"fast"}, {"slow"}, {"spam"}}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(forum.sections[c.section]) << c.section;
+        const Section& sec = *forum.sections[c.section];
+        EXPECT_TRUE(sec.number_preference) << c.section;
+        EXPECT_EQ(sec.preference_keywords, c.preference) << c.section;
+        EXPECT_EQ(sec.non_preference_keywords, c.non_preference) << c.section;
+        EXPECT_EQ(sec.suppression_keywords, c.suppression) << c.section;
+    }
+    EXPECT_EQ(read("CIS.VXH"),
+              crlf({" 63TS21-Feb-91 14:30:02", "  1listed", " 63EC", " 63HS", "S  3", "S 12",
+                    "Fdog", "F~tilde", "fcats", "fbirds", "f~flame", " 63SPF 3laser", " 63SPf 3ink",
+                    " 63SPF12fast", " 63SPf12slow", " 63SPf12~spam"}));
+}
+
 TEST_F(History, AgesByDaysAndByCount) {
     struct Case {
         long age;    // seconds between the list and the old block
