@@ -230,7 +230,8 @@ int64_t DateClock::seconds(DosDateTime d) {
         e.base = time_from_dos_datetime({d.date, uint16_t(d.time & 0xF800)});
     }
     int minute = (d.time >> 5) & 0x3F, second = (d.time & 0x1F) * 2;
-    if (e.base == -1 || minute > 59 || second > 59) return -1; // as the platform's conversion
+    // As the platform's conversion: 60 seconds (from ":59") carry over.
+    if (e.base == -1 || minute > 59 || second > 60) return -1;
     return e.base + minute * 60 + second;
 }
 

@@ -41,8 +41,11 @@ std::time_t time_from_dos_datetime(DosDateTime d) {
     int hour = d.time >> 11, minute = (d.time >> 5) & 0x3F, second = (d.time & 0x1F) * 2;
     int year = (d.date >> 9) + FIRST_YEAR;
     if (month < 1 || month > 12 || day < 1 || day > days_in_month(year, month) || hour > 23 ||
-        minute > 59 || second > 59)
+        minute > 59 || second > 60)
         return -1;
+    // A field of 30 (60 seconds) is what a time of ":59" packs to, since
+    // seconds are stored halved and rounded up; mktime carries it into the
+    // next minute.
     std::tm tm{};
     tm.tm_year = year - 1900;
     tm.tm_mon = month - 1;

@@ -55,11 +55,22 @@ TEST(DosTime, InvalidWordsGiveMinusOne) {
         {static_cast<uint16_t>((11 << 9) | (4 << 5) | 31), 0}, // 31 April
         {static_cast<uint16_t>((11 << 9) | (2 << 5) | 29), 0}, // 29 Feb 1991
         {static_cast<uint16_t>((11 << 9) | (2 << 5) | 1), static_cast<uint16_t>(24 << 11)},
-        {static_cast<uint16_t>((11 << 9) | (2 << 5) | 1), static_cast<uint16_t>(30)}, // 60 s
+        {static_cast<uint16_t>((11 << 9) | (2 << 5) | 1), static_cast<uint16_t>(31)}, // 62 s
     };
     for (DosDateTime d : bad)
         EXPECT_EQ(time_from_dos_datetime(d), -1) << d.date << " " << d.time;
     EXPECT_NE(time_from_dos_datetime({static_cast<uint16_t>((12 << 9) | (2 << 5) | 29), 0}), -1);
+}
+
+// ":59" packs to a seconds field of 30: it is the next minute, also across
+// the end of a day.
+TEST(DosTime, SixtySecondsCarryIntoTheNextMinute) {
+    const uint16_t feb1 = (11 << 9) | (2 << 5) | 1, feb2 = (11 << 9) | (2 << 5) | 2;
+    EXPECT_EQ(time_from_dos_datetime({feb1, (14 << 11) | (30 << 5) | 30}),
+              local(1991, 2, 1, 14, 31, 0));
+    EXPECT_EQ(time_from_dos_datetime({feb1, (23 << 11) | (59 << 5) | 30}),
+              local(1991, 2, 2, 0, 0, 0));
+    EXPECT_EQ(time_from_dos_datetime({feb2, 0}), local(1991, 2, 2, 0, 0, 0));
 }
 
 TEST(FindFiles, NormalFilesOfTheExtensionInAnyCase) {
