@@ -134,6 +134,19 @@ const ReadCase READ_CASES[] = {
          EXPECT_EQ(t.global_suppression_keywords, (Lists{"def"}));
          EXPECT_EQ(t.global_non_preference_keywords, (Lists{"ghi"}));
      }},
+    {"\"~\" with nothing after it is no suppression keyword", "\r\n~\r\n~  \r\n~ x\r\n\r\n",
+     nullptr,
+     [](const ForumTable& t, const Settings&) {
+         EXPECT_EQ(t.global_suppression_keywords, (Lists{" x"}));
+         EXPECT_TRUE(t.global_non_preference_keywords.empty());
+     }},
+    {"a NUL byte in a line does not hide its line end",
+     std::string("ab\0cd\r\n\r\nxy\0\r\n\r\nSTABLEZONE=4\r\n", 30), nullptr,
+     [](const ForumTable& t, const Settings& s) {
+         EXPECT_EQ(t.global_preference_keywords, (Lists{"ab"}));
+         EXPECT_EQ(t.global_non_preference_keywords, (Lists{"xy"}));
+         EXPECT_EQ(s.stable_zone, 4);
+     }},
     {"a line of blanks ends a section; LF-only lines", " a \n   \n\tb\n\nSTABLEZONE=3", nullptr,
      [](const ForumTable& t, const Settings& s) {
          EXPECT_EQ(t.global_preference_keywords, (Lists{" a "}));
