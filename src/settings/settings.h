@@ -55,7 +55,7 @@ struct Settings {
     int flush_keys = 0;
     int forums_from_params = 0;
     int mono_plain = 0;
-    int mono = 0;
+    int mono = 0; // also set when the display cannot show colour
     int skip_complete = 0;
     int no_warnings = 0;
     int aging_from_command_line = 0;
