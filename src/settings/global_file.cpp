@@ -143,7 +143,10 @@ void store_current_colors(Settings& settings) {
 void read_global_file(ForumTable& table, Settings& settings) {
     if (settings.global_file.empty()) return;
     std::FILE* f = dos_fopen(settings.global_file, "rb");
-    if (!f) return;
+    if (!f) {
+        settings.keep_global_file = dos_exists(settings.global_file);
+        return;
+    }
     LineReader reader{f};
     read_preferences(reader, table);
     read_non_preferences(reader, table);

@@ -65,6 +65,9 @@ struct Settings {
     int history_mode = HISTORY_NONE;
     int history_mode_default = HISTORY_READ;
     int rerun_mode = 2;
+    // The global file exists but could not be opened (no permission, say):
+    // the run goes on with the defaults and leaves that file as it is.
+    int keep_global_file = 0;
 
     // Locations, in DOS form: directories end with "\".
     std::string tapcis_dir;

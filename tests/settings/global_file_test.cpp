@@ -1,6 +1,10 @@
 // The global file: its keyword sections, its settings lines as hand-edited
 // files may hold them, the exact file written, and failed writes.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -271,6 +275,34 @@ TEST_F(GlobalFileTest, FailedWriteLeavesTheOldFile) {
     std::filesystem::create_directory(dir / "VEXLAN.VX$");
     EXPECT_EQ(write_global_file(table, settings), 0);
     EXPECT_EQ(dir.read("VEXLAN.VXH"), "old\r\n\r\n\r\nMODEMSPEED=9\r\n");
+}
+
+// A global file that is there but cannot be opened (no permission; here a
+// socket, which no one can open, root included) is not replaced by the
+// defaults at the end of the run.
+TEST_F(GlobalFileTest, ExistingFileThatCannotBeReadIsLeftAlone) {
+    int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", settings.global_file.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    read_global_file(table, settings);
+    EXPECT_EQ(settings.modem_speed, 200);
+    EXPECT_EQ(write_global_file(table, settings), 0);
+    struct stat info;
+    ASSERT_EQ(::stat(settings.global_file.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_FALSE(std::filesystem::exists(dir / "VEXLAN.VX$"));
+    ::close(sock);
+
+    // A missing file is created.
+    std::filesystem::remove(settings.global_file);
+    Settings fresh = settings;
+    fresh.keep_global_file = 0;
+    read_global_file(table, fresh);
+    EXPECT_EQ(write_global_file(table, fresh), 1);
+    EXPECT_EQ(dir.read("VEXLAN.VXH"), DEFAULT_FILE);
 }
 
 TEST(GlobalTempName, ReplacesTheLastCharacter) {
