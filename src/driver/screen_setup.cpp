@@ -113,10 +113,15 @@ void set_mono_palette(Settings& s) {
 }
 
 // NO_COLOR asks for the monochrome palette as a display without colour does.
+// A palette taken for the display makes the run monochrome as "mon=m" does:
+// the global file's colours, chosen on a colour display, are then neither
+// shown (some would be unreadable without colour) nor overwritten by the
+// palette when the file is written.
 void choose_palette(Settings& s, bool has_color) {
     const char* no_color = std::getenv("NO_COLOR");
-    bool mono_wanted = !has_color || s.mono || s.mono_plain || (no_color && *no_color);
-    if (mono_wanted) set_mono_palette(s);
+    bool for_display = !has_color || (no_color && *no_color);
+    if (for_display && !s.mono_plain) s.mono = 1;
+    if (for_display || s.mono || s.mono_plain) set_mono_palette(s);
     if (s.mono_plain) {
         s.menu_bright = 0x07, s.estimates_bright = 0x07, s.threads_bright = 0x07;
         s.popup_bright = 0x70;

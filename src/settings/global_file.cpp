@@ -28,12 +28,15 @@ struct Piece {
 
 // The next piece without its line end. A line of exactly 149 characters
 // leaves just its line end for the next read; that is not an empty line.
+// The line end is looked for in the whole piece, so that a NUL byte in a
+// damaged line does not hide it and make the next line a continuation.
 bool next_piece(LineReader& reader, Piece& piece) {
     for (;;) {
+        std::memset(piece.text, 0, sizeof piece.text);
         if (!read_line(piece.text, LINE_BUFFER, reader.file)) return false;
+        bool has_end = std::memchr(piece.text, '\n', LINE_BUFFER - 1) != nullptr;
         size_t n = std::strlen(piece.text);
-        bool has_end = n > 0 && piece.text[n - 1] == '\n';
-        if (has_end) piece.text[--n] = 0;
+        if (n > 0 && piece.text[n - 1] == '\n') piece.text[--n] = 0;
         piece.continuation = reader.open_line;
         reader.open_line = !has_end;
         if (!(piece.continuation && n == 0)) return true;
@@ -55,9 +58,12 @@ void read_preferences(LineReader& reader, ForumTable& table) {
 void read_non_preferences(LineReader& reader, ForumTable& table) {
     Piece piece;
     while (next_piece(reader, piece) && !ends_section(piece)) {
-        if (piece.text[0] == '~')
-            add_keyword(table.global_suppression_keywords, piece.text + 1);
-        else
+        if (piece.text[0] == '~') {
+            // "~" with nothing after it would suppress every title, and the
+            // file written at the end could not hold it.
+            if (piece.text[1 + strspn(piece.text + 1, " ")] != 0)
+                add_keyword(table.global_suppression_keywords, piece.text + 1);
+        } else
             add_keyword(table.global_non_preference_keywords, piece.text);
     }
 }
@@ -137,7 +143,10 @@ void store_current_colors(Settings& settings) {
 void read_global_file(ForumTable& table, Settings& settings) {
     if (settings.global_file.empty()) return;
     std::FILE* f = dos_fopen(settings.global_file, "rb");
-    if (!f) return;
+    if (!f) {
+        settings.keep_global_file = dos_exists(settings.global_file);
+        return;
+    }
     LineReader reader{f};
     read_preferences(reader, table);
     read_non_preferences(reader, table);

@@ -64,7 +64,9 @@ std::string global_temp_name(const std::string& global_file) {
 }
 
 int write_global_file(const ForumTable& table, const Settings& settings) {
-    if (settings.global_file.empty()) return 0;
+    // A file that exists but could not be read holds settings and keywords
+    // this run never saw; writing the defaults over it would lose them.
+    if (settings.global_file.empty() || settings.keep_global_file) return 0;
     std::string temp = global_temp_name(settings.global_file);
     std::FILE* f = dos_fopen(temp, "wb");
     if (!f) return 0;

@@ -55,7 +55,7 @@ struct Settings {
     int flush_keys = 0;
     int forums_from_params = 0;
     int mono_plain = 0;
-    int mono = 0;
+    int mono = 0; // also set when the display cannot show colour
     int skip_complete = 0;
     int no_warnings = 0;
     int aging_from_command_line = 0;
@@ -65,6 +65,9 @@ struct Settings {
     int history_mode = HISTORY_NONE;
     int history_mode_default = HISTORY_READ;
     int rerun_mode = 2;
+    // The global file exists but could not be opened (no permission, say):
+    // the run goes on with the defaults and leaves that file as it is.
+    int keep_global_file = 0;
 
     // Locations, in DOS form: directories end with "\".
     std::string tapcis_dir;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "forum/forum.h"
+#include "platform/temp_dir.h"
 
 namespace {
 
@@ -170,6 +172,38 @@ TEST(Colors, PaletteFollowsDisplayAndWords) {
     EXPECT_EQ(plain.threads_bright, 0x07);
     EXPECT_EQ(plain.popup_bright, 0x70);
     EXPECT_EQ(plain.popup_reverse, 0x70);
+}
+
+// Without colour (or with NO_COLOR) the monochrome palette stays on the
+// screen, and the global file keeps the colours it held, or the colour
+// defaults when there was none: never the palette.
+TEST(Colors, DisplayWithoutColourKeepsTheGlobalFileColours) {
+    const std::string held = "HEXCOLORS=  1,  2,  3,   4,  5,  6,   7,  8,  9,   A,  B,  C\r\n";
+    const std::string defaults = "HEXCOLORS= 20, 2F,  2,  17, 1F, 71,  71, 7F, 17,  71, 7F, 17\r\n";
+    for (bool no_color_variable : {false, true})
+        for (bool file_exists : {true, false}) {
+            SCOPED_TRACE(std::string(no_color_variable ? "NO_COLOR" : "no colour display") +
+                         (file_exists ? ", global file" : ", no global file"));
+            if (no_color_variable)
+                ::setenv("NO_COLOR", "1", 1);
+            else
+                ::unsetenv("NO_COLOR");
+            TempDir dir;
+            if (file_exists) dir.write("VEXLAN.VXH", "\r\n\r\n" + held);
+            Settings s;
+            s.global_file = dir / "VEXLAN.VXH";
+            set_color_defaults(s);
+            store_current_colors(s);
+            choose_palette(s, /*has_color=*/no_color_variable);
+            ForumTable table;
+            read_global_file(table, s);
+            EXPECT_EQ(s.menu_normal, 0x70);
+            EXPECT_EQ(s.estimates_normal, 0x07);
+            ASSERT_EQ(write_global_file(table, s), 1);
+            EXPECT_NE(dir.read("VEXLAN.VXH").find(file_exists ? held : defaults),
+                      std::string::npos);
+        }
+    ::unsetenv("NO_COLOR");
 }
 
 } // namespace

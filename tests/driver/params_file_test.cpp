@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "platform/temp_dir.h"
 
 namespace {
 
@@ -74,6 +75,19 @@ TEST(ForumDir, ParamsNameUsesTheExtension) {
     s.tapcis_dir = ".\\";
     s.params_ext = "ALT";
     EXPECT_EQ(params_file_name(s), ".\\PARAMS.ALT");
+}
+
+// A parameter or global file name that names a directory cannot be opened,
+// so the start-up reports it instead of reading nothing from it.
+TEST(ForumDir, ADirectoryIsNoFileToRead) {
+    TempDir dir;
+    dir.write("PARAMS.CIS", "x\r\n");
+    std::filesystem::create_directory(dir.path / "PARAMS.ALT");
+    std::FILE* file = open_for_reading(dir / "PARAMS.CIS");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    EXPECT_EQ(open_for_reading(dir / "PARAMS.ALT"), nullptr);
+    EXPECT_EQ(open_for_reading(dir / "PARAMS.XYZ"), nullptr);
 }
 
 TEST(Locations, DefaultsFollowTheForumDirectory) {

@@ -1,6 +1,10 @@
 // The global file: its keyword sections, its settings lines as hand-edited
 // files may hold them, the exact file written, and failed writes.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -134,6 +138,19 @@ const ReadCase READ_CASES[] = {
          EXPECT_EQ(t.global_suppression_keywords, (Lists{"def"}));
          EXPECT_EQ(t.global_non_preference_keywords, (Lists{"ghi"}));
      }},
+    {"\"~\" with nothing after it is no suppression keyword", "\r\n~\r\n~  \r\n~ x\r\n\r\n",
+     nullptr,
+     [](const ForumTable& t, const Settings&) {
+         EXPECT_EQ(t.global_suppression_keywords, (Lists{" x"}));
+         EXPECT_TRUE(t.global_non_preference_keywords.empty());
+     }},
+    {"a NUL byte in a line does not hide its line end",
+     std::string("ab\0cd\r\n\r\nxy\0\r\n\r\nSTABLEZONE=4\r\n", 30), nullptr,
+     [](const ForumTable& t, const Settings& s) {
+         EXPECT_EQ(t.global_preference_keywords, (Lists{"ab"}));
+         EXPECT_EQ(t.global_non_preference_keywords, (Lists{"xy"}));
+         EXPECT_EQ(s.stable_zone, 4);
+     }},
     {"a line of blanks ends a section; LF-only lines", " a \n   \n\tb\n\nSTABLEZONE=3", nullptr,
      [](const ForumTable& t, const Settings& s) {
          EXPECT_EQ(t.global_preference_keywords, (Lists{" a "}));
@@ -258,6 +275,34 @@ TEST_F(GlobalFileTest, FailedWriteLeavesTheOldFile) {
     std::filesystem::create_directory(dir / "VEXLAN.VX$");
     EXPECT_EQ(write_global_file(table, settings), 0);
     EXPECT_EQ(dir.read("VEXLAN.VXH"), "old\r\n\r\n\r\nMODEMSPEED=9\r\n");
+}
+
+// A global file that is there but cannot be opened (no permission; here a
+// socket, which no one can open, root included) is not replaced by the
+// defaults at the end of the run.
+TEST_F(GlobalFileTest, ExistingFileThatCannotBeReadIsLeftAlone) {
+    int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", settings.global_file.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    read_global_file(table, settings);
+    EXPECT_EQ(settings.modem_speed, 200);
+    EXPECT_EQ(write_global_file(table, settings), 0);
+    struct stat info;
+    ASSERT_EQ(::stat(settings.global_file.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_FALSE(std::filesystem::exists(dir / "VEXLAN.VX$"));
+    ::close(sock);
+
+    // A missing file is created.
+    std::filesystem::remove(settings.global_file);
+    Settings fresh = settings;
+    fresh.keep_global_file = 0;
+    read_global_file(table, fresh);
+    EXPECT_EQ(write_global_file(table, fresh), 1);
+    EXPECT_EQ(dir.read("VEXLAN.VXH"), DEFAULT_FILE);
 }
 
 TEST(GlobalTempName, ReplacesTheLastCharacter) {
