@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -93,6 +94,40 @@ int next_key(FakeTerminal& term, const std::string& bytes) {
     return key;
 }
 
+// Runs the kit in a child on a fresh pseudo-terminal of the given type with
+// the mouse on, ends the child by SIGTERM and gives all it wrote.
+std::string output_until_killed(const char* term_type, int* status) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return {};
+    struct winsize size = {};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ioctl(master, TIOCSWINSZ, &size);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int slave = ::open(ptsname(master), O_RDWR | O_NOCTTY);
+        FILE* tty = slave < 0 ? nullptr : fdopen(slave, "r+");
+        setenv("LC_ALL", "C.UTF-8", 1);
+        if (!tty || kit::video_init_on(term_type, tty, tty) != 1) _exit(3);
+        mouse_init();
+        screen_update();
+        raise(SIGTERM);
+        _exit(4);
+    }
+    std::string output;
+    char buffer[4096];
+    for (;;) {
+        struct pollfd p = {master, POLLIN, 0};
+        if (poll(&p, 1, 5000) <= 0) break;
+        ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) break; // the child's side is closed: it has ended
+        output.append(buffer, static_cast<size_t>(n));
+    }
+    waitpid(pid, status, 0);
+    close(master);
+    return output;
+}
+
 int resizes = 0;
 void count_resize() {
     ++resizes;
@@ -167,4 +202,18 @@ TEST(KitOnPty, KeysClicksAndResize) {
     setlocale(LC_ALL, "C");
     unsetenv("LC_ALL");
     kit_reset();
+}
+
+// A signal ends the program with the terminal put back, mouse reports
+// included, whichever terminal type the user runs under.
+TEST(KitOnPty, SignalSwitchesMouseReportsOff) {
+    for (const char* term : {"xterm-256color", "screen", "screen-256color", "tmux-256color"}) {
+        int status = 0;
+        std::string out = output_until_killed(term, &status);
+        ASSERT_TRUE(WIFSIGNALED(status)) << term << " status " << status;
+        EXPECT_EQ(WTERMSIG(status), SIGTERM) << term;
+        size_t on = out.rfind("1000h");
+        ASSERT_NE(on, std::string::npos) << term << ": the mouse was never switched on";
+        EXPECT_NE(out.find("\x1b[?1000l", on), std::string::npos) << term;
+    }
 }
