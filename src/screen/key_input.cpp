@@ -38,12 +38,14 @@ bool read_unit(Unit* unit, int timeout_ms) {
         return true;
     }
     if (!input_win) return false;
+    // Bytes, not wide characters: the curses decoder waits for the rest of a
+    // character that a stray byte seems to begin (a meta key, Latin-1 text)
+    // and swallows every key after it, so UTF-8 is decoded in utf8_key.
     wtimeout(input_win, timeout_ms);
-    wint_t wc = 0;
-    int rc = wget_wch(input_win, &wc);
-    if (rc == ERR) return false;
-    unit->code = rc == KEY_CODE_YES;
-    unit->value = static_cast<int>(wc);
+    int c = wgetch(input_win);
+    if (c == ERR) return false;
+    unit->code = c >= KEY_MIN;
+    unit->value = c;
     return true;
 }
 
@@ -51,6 +53,36 @@ bool read_unit(Unit* unit, int timeout_ms) {
 void unread(const std::string& bytes, size_t from) {
     for (size_t i = bytes.size(); i > from; --i)
         pending.push_front(Unit{false, static_cast<unsigned char>(bytes[i - 1])});
+}
+
+// The key of a byte with the eighth bit set. On a UTF-8 terminal it starts
+// a character whose rest follows at once; a byte that starts none, or whose
+// rest does not come, gives no key (never a command) and the bytes after it
+// count on their own. On other terminals it is a meta-Alt letter or a
+// Latin-1 character.
+int high_byte_key(int lead) {
+    if (!term_utf8()) {
+        std::string byte(1, static_cast<char>(lead));
+        return decode_key_bytes(byte, true).key;
+    }
+    int need = lead >= 0xF0 && lead <= 0xF4   ? 3
+               : lead >= 0xE0 && lead <= 0xEF ? 2
+               : lead >= 0xC2 && lead <= 0xDF ? 1
+                                              : 0;
+    char32_t ch = static_cast<char32_t>(lead & (0x3F >> need));
+    std::string taken;
+    Unit unit;
+    while (static_cast<int>(taken.size()) < need && read_unit(&unit, 30)) {
+        if (unit.code || (unit.value & 0xC0) != 0x80) {
+            pending.push_front(unit);
+            break;
+        }
+        ch = ch << 6 | static_cast<char32_t>(unit.value & 0x3F);
+        taken.push_back(static_cast<char>(unit.value));
+    }
+    if (need > 0 && static_cast<int>(taken.size()) == need) return key_from_char(ch);
+    unread(taken, 0);
+    return 0;
 }
 
 int curses_key(int code) {
@@ -123,10 +155,7 @@ int read_key(bool* from_mouse) {
         return curses_key(unit.value);
     }
     if (unit.value == 27) return escape_sequence();
-    if (!term_utf8() && unit.value >= 0x80 && unit.value <= 0xFF) {
-        std::string byte(1, static_cast<char>(unit.value));
-        return decode_key_bytes(byte, true).key;
-    }
+    if (unit.value >= 0x80) return high_byte_key(unit.value);
     return key_from_char(static_cast<char32_t>(unit.value));
 }
 

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "screen/kit.h"
 #include "screen/terminal.h"
@@ -128,6 +129,59 @@ std::string output_until_killed(const char* term_type, int* status) {
     return output;
 }
 
+// The keys key_wait gives in a child that runs the kit on a fresh
+// pseudo-terminal under `locale`, for `input` typed at once, up to the key
+// '~'. A child that stops answering is ended after 5 s: what it gave by
+// then comes back.
+std::vector<int> keys_in_child(const char* locale, const std::string& input) {
+    std::vector<int> keys;
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    int results[2];
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || pipe(results) != 0)
+        return keys;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(results[0]);
+        alarm(5);
+        int slave = ::open(ptsname(master), O_RDWR | O_NOCTTY);
+        FILE* tty = slave < 0 ? nullptr : fdopen(slave, "r+");
+        setenv("LC_ALL", locale, 1);
+        if (!tty || kit::video_init_on("xterm-256color", tty, tty) != 1) _exit(3);
+        for (int key = 0; key != '~';) {
+            key = key_wait();
+            if (write(results[1], &key, sizeof key) != sizeof key) _exit(4);
+        }
+        video_end();
+        _exit(0);
+    }
+    close(results[1]);
+    bool sent = false;
+    for (;;) {
+        struct pollfd p[2] = {{master, POLLIN, 0}, {results[0], POLLIN, 0}};
+        if (poll(p, 2, 6000) <= 0) break;
+        char buffer[4096];
+        if (p[0].revents & POLLIN) {
+            ssize_t n = read(master, buffer, sizeof buffer);
+            // The child has begun to draw: its terminal is in raw mode by now,
+            // and a short pause lets it reach its first key wait.
+            if (n > 0 && !sent) {
+                usleep(100000);
+                sent = write(master, input.data(), input.size()) > 0;
+            }
+        }
+        if (p[1].revents & (POLLIN | POLLHUP)) {
+            int key;
+            if (read(results[0], &key, sizeof key) != sizeof key) break;
+            keys.push_back(key);
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(results[0]);
+    close(master);
+    return keys;
+}
+
 int resizes = 0;
 void count_resize() {
     ++resizes;
@@ -216,4 +270,25 @@ TEST(KitOnPty, SignalSwitchesMouseReportsOff) {
         ASSERT_NE(on, std::string::npos) << term << ": the mouse was never switched on";
         EXPECT_NE(out.find("\x1b[?1000l", on), std::string::npos) << term;
     }
+}
+
+// Bytes with the eighth bit set: UTF-8 characters on a UTF-8 terminal,
+// where a stray byte gives no key; on other terminals meta-Alt letters or
+// Latin-1 characters. None holds up the keys typed after it.
+TEST(KitOnPty, HighBytesInEveryLocale) {
+    struct Case {
+        const char* locale;
+        std::string input;
+        std::vector<int> keys;
+    };
+    const int alt_n = alt_key('n'), alt_i = alt_key('i');
+    const Case cases[] = {
+        {"C.UTF-8", "\xc3\xa9k\xe2\x96\x91~", {0x82, 'k', 0xB0, '~'}},
+        {"C.UTF-8", "\xeex\xe9q\xc3~", {'x', 'q', '~'}},
+        {"C.UTF-8", "\xe2\x82\xacz\xff\xbf~", {'z', '~'}}, // no CP437 byte for the euro
+        {"C", "\xeex\xe9\xb0k~", {alt_n, 'x', alt_i, 0xF8, 'k', '~'}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keys_in_child(c.locale, c.input), c.keys)
+            << c.locale << " " << testing::PrintToString(c.input);
 }
