@@ -13,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "screen/colors.h"
 #include "screen/kit.h"
 #include "screen/render.h"
 #include "screen/terminal.h"
@@ -158,7 +159,7 @@ int kit::video_init_on(const char* term_type, std::FILE* out, std::FILE* in) {
     pair_count = 0;
     if (has_colors() && !no_color_asked()) {
         start_color();
-        colors = COLORS >= 16 ? 16 : (COLORS >= 8 ? 8 : 0);
+        colors = colors_for_terminal(COLORS, COLOR_PAIRS);
         pair_count = COLOR_PAIRS;
     }
     set_screen_size(LINES, COLS);
