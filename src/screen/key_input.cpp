@@ -169,11 +169,14 @@ KitLoop::~KitLoop() {
 }
 
 void input_start() {
-    input_win = newwin(1, 1, 0, 0);
+    // A pad: reading from it never refreshes it onto the screen, and a
+    // terminal resize leaves it alone. (A window at the corner would grow
+    // with the screen after a resize from a width or height of one, and the
+    // next read would paint its blanks over everything shown.)
+    input_win = newpad(1, 1);
     if (!input_win) return;
     keypad(input_win, TRUE);
     leaveok(input_win, TRUE); // reading must not move the cursor
-    untouchwin(input_win);
     pending.clear();
 }
 

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
+#include <pthread.h>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -182,6 +183,20 @@ std::vector<int> keys_in_child(const char* locale, const std::string& input) {
     return keys;
 }
 
+// key_wait while the terminal changes size, the signal coming as it does
+// from a real terminal: while the reading thread is blocked in its read.
+int key_during_resize(FakeTerminal& term, int rows, int cols) {
+    pthread_t reader = pthread_self();
+    std::thread resizer([&] {
+        usleep(100000);
+        term.resize(rows, cols);
+        pthread_kill(reader, SIGWINCH);
+    });
+    int key = key_wait();
+    resizer.join();
+    return key;
+}
+
 int resizes = 0;
 void count_resize() {
     ++resizes;
@@ -291,4 +306,34 @@ TEST(KitOnPty, HighBytesInEveryLocale) {
     for (const Case& c : cases)
         EXPECT_EQ(keys_in_child(c.locale, c.input), c.keys)
             << c.locale << " " << testing::PrintToString(c.input);
+}
+
+// A terminal made one column wide or one row high and then large again
+// shows the whole screen again, and it stays shown when the next key is
+// read.
+TEST(KitOnPty, ResizeThroughOneRowOrColumnKeepsTheScreen) {
+    struct Size {
+        int rows, cols;
+    };
+    for (Size small : {Size{1, 1}, Size{25, 1}, Size{1, 80}, Size{2, 10}}) {
+        kit_reset();
+        setenv("LC_ALL", "C.UTF-8", 1);
+        FakeTerminal term;
+        ASSERT_TRUE(term.open(25, 80));
+        ASSERT_EQ(kit::video_init_on("xterm-256color", term.slave(), term.slave()), 1);
+        win_create(0, 0, 1, 79);
+        win_print(0, 0, 0x71, "File  Movement  mArking");
+        win_create(3, 0, 23, 79);
+        win_print(1, 0, 0x17, "list row one");
+        EXPECT_EQ(key_during_resize(term, small.rows, small.cols), VK_RESIZE);
+        EXPECT_EQ(key_during_resize(term, 25, 80), VK_RESIZE);
+        EXPECT_EQ(next_key(term, "k"), 'k');
+        const std::string where = std::to_string(small.rows) + "x" + std::to_string(small.cols);
+        EXPECT_EQ(kit::terminal_row_text(0).substr(0, 23), "File  Movement  mArking") << where;
+        EXPECT_EQ(kit::terminal_row_text(4).substr(0, 12), "list row one") << where;
+        video_end();
+        setlocale(LC_ALL, "C");
+        unsetenv("LC_ALL");
+        kit_reset();
+    }
 }
