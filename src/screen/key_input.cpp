@@ -55,16 +55,13 @@ void unread(const std::string& bytes, size_t from) {
         pending.push_front(Unit{false, static_cast<unsigned char>(bytes[i - 1])});
 }
 
-// The key of a byte with the eighth bit set. On a UTF-8 terminal it starts
-// a character whose rest follows at once; a byte that starts none, or whose
-// rest does not come, gives no key (never a command) and the bytes after it
-// count on their own. On other terminals it is a meta-Alt letter or a
-// Latin-1 character.
+// The key of a byte with the eighth bit set. When the rest of a UTF-8
+// character follows at once, it is that character, whatever the locale
+// says: a UTF-8 terminal under a C locale must not turn "\xc3\xa9" into
+// Alt-C (which ends the program) and a stray byte. A byte that starts no
+// character gives no key on a UTF-8 terminal; on others it is a meta-Alt
+// letter or a Latin-1 character. The bytes after it count on their own.
 int high_byte_key(int lead) {
-    if (!term_utf8()) {
-        std::string byte(1, static_cast<char>(lead));
-        return decode_key_bytes(byte, true).key;
-    }
     int need = lead >= 0xF0 && lead <= 0xF4   ? 3
                : lead >= 0xE0 && lead <= 0xEF ? 2
                : lead >= 0xC2 && lead <= 0xDF ? 1
@@ -82,7 +79,9 @@ int high_byte_key(int lead) {
     }
     if (need > 0 && static_cast<int>(taken.size()) == need) return key_from_char(ch);
     unread(taken, 0);
-    return 0;
+    if (term_utf8()) return 0;
+    std::string byte(1, static_cast<char>(lead));
+    return decode_key_bytes(byte, true).key;
 }
 
 int curses_key(int code) {

@@ -287,9 +287,9 @@ TEST(KitOnPty, SignalSwitchesMouseReportsOff) {
     }
 }
 
-// Bytes with the eighth bit set: UTF-8 characters on a UTF-8 terminal,
-// where a stray byte gives no key; on other terminals meta-Alt letters or
-// Latin-1 characters. None holds up the keys typed after it.
+// Bytes with the eighth bit set: UTF-8 characters wherever their bytes come
+// together; otherwise no key on a UTF-8 terminal, and meta-Alt letters or
+// Latin-1 characters on others. None holds up the keys typed after it.
 TEST(KitOnPty, HighBytesInEveryLocale) {
     struct Case {
         const char* locale;
@@ -302,6 +302,7 @@ TEST(KitOnPty, HighBytesInEveryLocale) {
         {"C.UTF-8", "\xeex\xe9q\xc3~", {'x', 'q', '~'}},
         {"C.UTF-8", "\xe2\x82\xacz\xff\xbf~", {'z', '~'}}, // no CP437 byte for the euro
         {"C", "\xeex\xe9\xb0k~", {alt_n, 'x', alt_i, 0xF8, 'k', '~'}},
+        {"C", "\xc3\xa9x\xc3~", {0x82, 'x', alt_key('c'), '~'}}, // UTF-8 terminal, C locale
     };
     for (const Case& c : cases)
         EXPECT_EQ(keys_in_child(c.locale, c.input), c.keys)
