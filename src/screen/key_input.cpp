@@ -40,7 +40,7 @@ bool read_unit(Unit* unit, int timeout_ms) {
     if (!input_win) return false;
     // Bytes, not wide characters: the curses decoder waits for the rest of a
     // character that a stray byte seems to begin (a meta key, Latin-1 text)
-    // and swallows every key after it, so UTF-8 is decoded in utf8_key.
+    // and swallows every key after it, so UTF-8 is decoded in high_byte_key.
     wtimeout(input_win, timeout_ms);
     int c = wgetch(input_win);
     if (c == ERR) return false;
