@@ -5,6 +5,7 @@
  * resize redraws from the model and is reported as VK_RESIZE. Hot keys are
  * served inside every wait.
  */
+#include <csignal>
 #include <curses.h>
 #include <deque>
 #include <string>
@@ -143,8 +144,12 @@ int failed_reads = 0;
 int read_key(bool* from_mouse) {
     Unit unit;
     if (!read_unit(&unit, -1)) {
-        // A blocking read that keeps failing (input gone) must not spin.
+        // A blocking read that keeps failing means the terminal is gone
+        // (its other end closed, and no hang-up signal reached us). Rather
+        // than wait for ever, end as a hang-up does: terminal restored,
+        // nothing written.
         if (++failed_reads > 50) napms(20);
+        if (failed_reads > 75) raise(SIGHUP);
         return 0;
     }
     failed_reads = 0;

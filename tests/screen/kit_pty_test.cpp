@@ -338,3 +338,33 @@ TEST(KitOnPty, ResizeThroughOneRowOrColumnKeepsTheScreen) {
         kit_reset();
     }
 }
+
+// A terminal that goes away without a hang-up signal reaching the program
+// (its other end closed) ends the key wait as a hang-up does, instead of
+// leaving the program waiting for ever.
+TEST(KitOnPty, LostTerminalEndsTheRunAsAHangUp) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        alarm(10);
+        int slave = ::open(ptsname(master), O_RDWR | O_NOCTTY);
+        close(master); // only the parent holds the terminal's other end
+        FILE* tty = slave < 0 ? nullptr : fdopen(slave, "r+");
+        setenv("LC_ALL", "C.UTF-8", 1);
+        if (!tty || kit::video_init_on("xterm-256color", tty, tty) != 1) _exit(3);
+        for (;;)
+            key_wait();
+    }
+    char buffer[4096];
+    struct pollfd p = {master, POLLIN, 0};
+    ASSERT_GT(poll(&p, 1, 5000), 0); // the child has begun to draw
+    ASSERT_GT(read(master, buffer, sizeof buffer), 0);
+    close(master);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGHUP);
+}
