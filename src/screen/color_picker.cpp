@@ -1,8 +1,8 @@
 /*
  * color_picker: chooses the colours of a window or of the pop-ups. A grid
  * of the 16 foregrounds across and 8 backgrounds down shows every
- * attribute; the arrows move in it for the colour being set, Tab or a hot
- * letter picks which one that is, and a sample line shows the result.
+ * attribute; the arrows move in it for the colour being set, Tab, Space or
+ * a hot letter picks which one that is, and a sample line shows the result.
  */
 #include <algorithm>
 
@@ -97,6 +97,7 @@ int color_picker(std::string_view title, int* normal, int* reverse, int* bright,
             bg = (bg + 1) % 8;
             break;
         case VK_TAB:
+        case ' ': // the help topic on colours tells the user to use the space bar
             active = (active + 1) % count;
             continue;
         case VK_SHIFT_TAB:

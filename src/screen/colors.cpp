@@ -32,6 +32,11 @@ CursesLook mono_look(int attr) {
 
 } // namespace
 
+int colors_for_terminal(int colors, int pairs) {
+    if (colors >= 16 && pairs >= 16 * 16) return 16;
+    return colors >= 8 ? 8 : 0;
+}
+
 int curses_color_of_cga(int cga) {
     return cga_to_curses[cga & 7];
 }

@@ -22,6 +22,12 @@ struct CursesLook {
 // are real colours; with 8 a bright foreground is bold.
 CursesLook look_for_attribute(int attr, int colors);
 
+// The colours the kit uses on a terminal that offers `colors` colours and
+// `pairs` colour pairs: 16 only when every foreground and background pair
+// fits (else the bright ones would fall back to the terminal's default
+// colours once the pairs run out), else 8 with bold for bright, else 0.
+int colors_for_terminal(int colors, int pairs);
+
 // The curses colour of a CGA colour number 0..7.
 int curses_color_of_cga(int cga);
 

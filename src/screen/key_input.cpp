@@ -5,6 +5,7 @@
  * resize redraws from the model and is reported as VK_RESIZE. Hot keys are
  * served inside every wait.
  */
+#include <csignal>
 #include <curses.h>
 #include <deque>
 #include <string>
@@ -38,12 +39,14 @@ bool read_unit(Unit* unit, int timeout_ms) {
         return true;
     }
     if (!input_win) return false;
+    // Bytes, not wide characters: the curses decoder waits for the rest of a
+    // character that a stray byte seems to begin (a meta key, Latin-1 text)
+    // and swallows every key after it, so UTF-8 is decoded in high_byte_key.
     wtimeout(input_win, timeout_ms);
-    wint_t wc = 0;
-    int rc = wget_wch(input_win, &wc);
-    if (rc == ERR) return false;
-    unit->code = rc == KEY_CODE_YES;
-    unit->value = static_cast<int>(wc);
+    int c = wgetch(input_win);
+    if (c == ERR) return false;
+    unit->code = c >= KEY_MIN;
+    unit->value = c;
     return true;
 }
 
@@ -51,6 +54,35 @@ bool read_unit(Unit* unit, int timeout_ms) {
 void unread(const std::string& bytes, size_t from) {
     for (size_t i = bytes.size(); i > from; --i)
         pending.push_front(Unit{false, static_cast<unsigned char>(bytes[i - 1])});
+}
+
+// The key of a byte with the eighth bit set. When the rest of a UTF-8
+// character follows at once, it is that character, whatever the locale
+// says: a UTF-8 terminal under a C locale must not turn "\xc3\xa9" into
+// Alt-C (which ends the program) and a stray byte. A byte that starts no
+// character gives no key on a UTF-8 terminal; on others it is a meta-Alt
+// letter or a Latin-1 character. The bytes after it count on their own.
+int high_byte_key(int lead) {
+    int need = lead >= 0xF0 && lead <= 0xF4   ? 3
+               : lead >= 0xE0 && lead <= 0xEF ? 2
+               : lead >= 0xC2 && lead <= 0xDF ? 1
+                                              : 0;
+    char32_t ch = static_cast<char32_t>(lead & (0x3F >> need));
+    std::string taken;
+    Unit unit;
+    while (static_cast<int>(taken.size()) < need && read_unit(&unit, 30)) {
+        if (unit.code || (unit.value & 0xC0) != 0x80) {
+            pending.push_front(unit);
+            break;
+        }
+        ch = ch << 6 | static_cast<char32_t>(unit.value & 0x3F);
+        taken.push_back(static_cast<char>(unit.value));
+    }
+    if (need > 0 && static_cast<int>(taken.size()) == need) return key_from_char(ch);
+    unread(taken, 0);
+    if (term_utf8()) return 0;
+    std::string byte(1, static_cast<char>(lead));
+    return decode_key_bytes(byte, true).key;
 }
 
 int curses_key(int code) {
@@ -112,8 +144,12 @@ int failed_reads = 0;
 int read_key(bool* from_mouse) {
     Unit unit;
     if (!read_unit(&unit, -1)) {
-        // A blocking read that keeps failing (input gone) must not spin.
+        // A blocking read that keeps failing means the terminal is gone
+        // (its other end closed, and no hang-up signal reached us). Rather
+        // than wait for ever, end as a hang-up does: terminal restored,
+        // nothing written.
         if (++failed_reads > 50) napms(20);
+        if (failed_reads > 75) raise(SIGHUP);
         return 0;
     }
     failed_reads = 0;
@@ -123,10 +159,7 @@ int read_key(bool* from_mouse) {
         return curses_key(unit.value);
     }
     if (unit.value == 27) return escape_sequence();
-    if (!term_utf8() && unit.value >= 0x80 && unit.value <= 0xFF) {
-        std::string byte(1, static_cast<char>(unit.value));
-        return decode_key_bytes(byte, true).key;
-    }
+    if (unit.value >= 0x80) return high_byte_key(unit.value);
     return key_from_char(static_cast<char32_t>(unit.value));
 }
 
@@ -140,11 +173,14 @@ KitLoop::~KitLoop() {
 }
 
 void input_start() {
-    input_win = newwin(1, 1, 0, 0);
+    // A pad: reading from it never refreshes it onto the screen, and a
+    // terminal resize leaves it alone. (A window at the corner would grow
+    // with the screen after a resize from a width or height of one, and the
+    // next read would paint its blanks over everything shown.)
+    input_win = newpad(1, 1);
     if (!input_win) return;
     keypad(input_win, TRUE);
     leaveok(input_win, TRUE); // reading must not move the cursor
-    untouchwin(input_win);
     pending.clear();
 }
 

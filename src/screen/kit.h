@@ -162,20 +162,23 @@ int popup_open(int row, int col, int height, int width, std::string_view title =
 // Destroys the pop-up and makes the remembered window current again.
 void popup_close(int id);
 
+// F7 confirms in every pop-up as Enter does, unless the caller lists it
+// among the exit keys.
+//
 // Up to 18 items; Up and Down wrap; Enter, the hot letter or a click give the
 // item from 1; a key of exit_keys gives minus its place in the list, so Esc
 // listed first gives 0.
 int popup_menu(int row, int col, const std::vector<std::string>& items,
                const std::vector<int>& exit_keys, std::string_view title = {}, int initial = 1);
 
-// Text lines above a row of buttons. Left, Right and Tab move; Enter takes
+// Text lines above a row of buttons. Left, Right and Tab move; Enter or F7 take
 // the highlighted button, a click or hot letter takes one at once. Gives the
 // button from 1, 0 for Esc.
 int popup_buttons(int row, int col, const std::vector<std::string>& lines,
                   const std::vector<std::string>& buttons, int default_button,
                   std::string_view title = {});
 
-// Shows lines until Enter or Esc; scrolls when they do not fit. rows 0 takes
+// Shows lines until Enter, F7 or Esc; scrolls when they do not fit. rows 0 takes
 // the default height.
 void message_box(int row, int col, int rows, const std::vector<std::string>& lines);
 void message_box_titled(int row, int col, int rows, std::string_view title,
@@ -218,8 +221,8 @@ int popup_form_number(int row, int col, std::string_view label, int width, std::
                       int& value, std::string_view title = {});
 
 // Lets the user choose the normal, reverse, bright (and, when `border` is
-// given, border) colours: arrows choose foreground and background, Tab or a
-// hot letter the colour being set. Enter or F7 store the values (1); Esc
+// given, border) colours: arrows choose foreground and background, Tab, Space
+// or a hot letter the colour being set. Enter or F7 store the values (1); Esc
 // leaves them unchanged (0).
 int color_picker(std::string_view title, int* normal, int* reverse, int* bright,
                  int* border = nullptr);

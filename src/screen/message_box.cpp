@@ -58,6 +58,7 @@ void message_box_titled(int row, int col, int rows, std::string_view title,
             popup.resize(wanted_rows(row, rows, count) + 2, width);
             break;
         case VK_ENTER:
+        case VK_F7: // F7 confirms in every dialog
         case VK_ESC:
             return;
         case VK_UP:

@@ -78,6 +78,7 @@ int popup_buttons(int row, int col, const std::vector<std::string>& lines,
             selected = (selected + 1) % count;
             continue;
         case VK_ENTER:
+        case VK_F7: // F7 confirms in every dialog
             return selected + 1;
         case VK_ESC:
             return 0;

@@ -128,6 +128,7 @@ int popup_grid(int row, int left, int right, const std::vector<std::string>& ite
                 key_error();
             break;
         case VK_ENTER:
+        case VK_F7: // F7 confirms in every dialog, unless the caller takes it
             return current + 1;
         default: {
             int next = (key > 32 && key < 127) ? next_starting(shown, current, key) : -1;

@@ -66,6 +66,7 @@ int popup_menu(int row, int col, const std::vector<std::string>& items,
         if (list_move(key, current, count, std::max(win_rows() - 1, 1))) continue;
         switch (key) {
         case VK_ENTER:
+        case VK_F7: // F7 confirms in every dialog, unless the caller takes it
             return current + 1;
         default: {
             int hot = hot_item(shown, key);

@@ -218,6 +218,22 @@ void render_flush() {
     doupdate();
 }
 
+std::string terminal_row_text(int row) {
+    std::string text;
+    if (!active || row < 0 || row >= LINES) return text;
+    for (int col = 0; col < COLS; ++col) {
+        cchar_t cc;
+        wchar_t wc[16] = {}; // the character and its combining marks
+        attr_t attrs = 0;
+        short pair = 0;
+        if (mvwin_wch(curscr, row, col, &cc) == ERR ||
+            getcchar(&cc, wc, &attrs, &pair, nullptr) == ERR)
+            wc[0] = L'?';
+        text.push_back(wc[0] > 0 && wc[0] < 0x80 ? static_cast<char>(wc[0]) : '?');
+    }
+    return text;
+}
+
 void render_cursor(int abs_row, int abs_col) {
     cursor_row = abs_row;
     cursor_col = abs_col;

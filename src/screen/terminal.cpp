@@ -13,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "screen/colors.h"
 #include "screen/kit.h"
 #include "screen/render.h"
 #include "screen/terminal.h"
@@ -59,16 +60,20 @@ void add_restore_text(const char* text) {
     restore_length += n;
 }
 
-// The strings that put the terminal back: leave the alternate term_screen, show
+// The strings that put the terminal back: leave the alternate screen, show
 // the cursor, plain attributes, keypad off, mouse reports off.
 void prepare_restore_text(const char* term) {
     restore_length = 0;
     add_restore_text(tigetstr("sgr0"));
     add_restore_text(tigetstr("cnorm"));
     add_restore_text(tigetstr("rmkx"));
+    // Curses reports clicks through the xterm protocol wherever the terminal
+    // describes a mouse key (screen and tmux included); a name that says
+    // xterm covers descriptions that leave it out.
+    const char* mouse_key = tigetstr("kmous");
+    bool has_mouse_key = mouse_key && mouse_key != reinterpret_cast<char*>(-1) && *mouse_key;
     if (!term) term = std::getenv("TERM");
-    if (term && (std::strstr(term, "xterm") || std::strstr(term, "term_screen") ||
-                 std::strstr(term, "tmux") || std::strstr(term, "rxvt")))
+    if (has_mouse_key || (term && std::strstr(term, "xterm")))
         add_restore_text("\033[?1000l\033[?1002l\033[?1003l\033[?1006l");
     add_restore_text(tigetstr("rmcup"));
 }
@@ -154,7 +159,7 @@ int kit::video_init_on(const char* term_type, std::FILE* out, std::FILE* in) {
     pair_count = 0;
     if (has_colors() && !no_color_asked()) {
         start_color();
-        colors = COLORS >= 16 ? 16 : (COLORS >= 8 ? 8 : 0);
+        colors = colors_for_terminal(COLORS, COLOR_PAIRS);
         pair_count = COLOR_PAIRS;
     }
     set_screen_size(LINES, COLS);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 namespace kit {
 
@@ -22,5 +23,8 @@ void input_start();
 void input_stop();
 // Takes the terminal's new size after KEY_RESIZE and redraws from the model.
 void terminal_resized();
+// What curses holds as sent to the terminal on a screen row, ASCII kept and
+// any other character as '?'; for tests on a pseudo-terminal.
+std::string terminal_row_text(int row);
 
 } // namespace kit

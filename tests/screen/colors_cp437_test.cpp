@@ -21,6 +21,19 @@ TEST(Colors, BrightForegroundIsAColourWith16AndBoldWith8) {
     EXPECT_FALSE(brown.bold);
 }
 
+TEST(Colors, SixteenColoursOnlyWhenEveryPairFits) {
+    struct Case {
+        int colors, pairs, used;
+    };
+    const Case cases[] = {
+        {256, 65536, 16}, {88, 7744, 16}, {16, 256, 16}, {16, 64, 8},
+        {8, 64, 8},       {8, 0, 8},      {2, 2, 0},     {0, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kit::colors_for_terminal(c.colors, c.pairs), c.used)
+            << c.colors << "/" << c.pairs;
+}
+
 TEST(Colors, MonochromeUsesReverseAndBold) {
     struct Case {
         int attr;

@@ -2,6 +2,7 @@
 // through the key queue, without a terminal.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "screen/field_model.h"
@@ -149,6 +150,46 @@ TEST_F(KitModel, GridMovesAcrossColumns) {
     EXPECT_EQ(popup_grid(3, 5, 74, items, {VK_ESC}, {}, 3), 4);
 }
 
+// F7 confirms throughout: it takes what Enter would take, unless the caller
+// lists it among its exit keys.
+TEST_F(KitModel, F7ConfirmsInEveryPopup) {
+    const std::vector<std::string> items = {"Suppression keywords", "Preference keywords",
+                                            "Non-preference keywords"};
+    const std::vector<std::string> lines = {"There are no previous forums.",
+                                            "Do you wish to exit?"};
+    struct Case {
+        const char* name;
+        std::function<int()> run;
+        int expected;
+    };
+    const Case cases[] = {
+        {"buttons",
+         [&] {
+             return popup_buttons(-1, -1, lines, {" Yes ", "  No "}, 2);
+         },
+         2},
+        {"menu", [&] { return popup_menu(-1, 5, items, {VK_ESC}, {}, 3); }, 3},
+        {"menu taking F7",
+         [&] {
+             return popup_menu(-1, 5, items, {VK_ESC, VK_F7}, {}, 3);
+         },
+         -1},
+        {"grid", [&] { return popup_grid(3, 5, 74, items, {VK_ESC}, {}, 2); }, 2},
+        {"message box",
+         [&] {
+             message_box(-1, -1, 8, lines);
+             return key_wait();
+         },
+         'x'},
+    };
+    for (const Case& c : cases) {
+        key_push(VK_F7);
+        key_push('x');
+        EXPECT_EQ(c.run(), c.expected) << c.name;
+        key_flush();
+    }
+}
+
 TEST_F(KitModel, NumberFormStoresOnlyOnF7) {
     int value = 200;
     push_keys({'1', '0', '0', VK_F7});
@@ -172,6 +213,10 @@ TEST_F(KitModel, ColorPickerWritesBackOnEnter) {
     push_keys({VK_RIGHT, VK_ESC});
     EXPECT_EQ(color_picker("Threads Colors", &normal, &reverse, &bright), 0);
     EXPECT_EQ(normal, 0x28);
+    push_keys({' ', VK_RIGHT, ' ', ' ', VK_DOWN, VK_F7}); // Space goes on to the next colour
+    EXPECT_EQ(color_picker("Threads Colors", &normal, &reverse, &bright), 1);
+    EXPECT_EQ(reverse, 0x71);
+    EXPECT_EQ(normal, 0x38);
 }
 
 TEST_F(KitModel, FieldEditKeys) {

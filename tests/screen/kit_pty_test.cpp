@@ -11,10 +11,13 @@
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
+#include <pthread.h>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "screen/kit.h"
 #include "screen/terminal.h"
@@ -93,6 +96,107 @@ int next_key(FakeTerminal& term, const std::string& bytes) {
     return key;
 }
 
+// Runs the kit in a child on a fresh pseudo-terminal of the given type with
+// the mouse on, ends the child by SIGTERM and gives all it wrote.
+std::string output_until_killed(const char* term_type, int* status) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return {};
+    struct winsize size = {};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ioctl(master, TIOCSWINSZ, &size);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int slave = ::open(ptsname(master), O_RDWR | O_NOCTTY);
+        FILE* tty = slave < 0 ? nullptr : fdopen(slave, "r+");
+        setenv("LC_ALL", "C.UTF-8", 1);
+        if (!tty || kit::video_init_on(term_type, tty, tty) != 1) _exit(3);
+        mouse_init();
+        screen_update();
+        raise(SIGTERM);
+        _exit(4);
+    }
+    std::string output;
+    char buffer[4096];
+    for (;;) {
+        struct pollfd p = {master, POLLIN, 0};
+        if (poll(&p, 1, 5000) <= 0) break;
+        ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) break; // the child's side is closed: it has ended
+        output.append(buffer, static_cast<size_t>(n));
+    }
+    waitpid(pid, status, 0);
+    close(master);
+    return output;
+}
+
+// The keys key_wait gives in a child that runs the kit on a fresh
+// pseudo-terminal under `locale`, for `input` typed at once, up to the key
+// '~'. A child that stops answering is ended after 5 s: what it gave by
+// then comes back.
+std::vector<int> keys_in_child(const char* locale, const std::string& input) {
+    std::vector<int> keys;
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    int results[2];
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || pipe(results) != 0)
+        return keys;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(results[0]);
+        alarm(5);
+        int slave = ::open(ptsname(master), O_RDWR | O_NOCTTY);
+        FILE* tty = slave < 0 ? nullptr : fdopen(slave, "r+");
+        setenv("LC_ALL", locale, 1);
+        if (!tty || kit::video_init_on("xterm-256color", tty, tty) != 1) _exit(3);
+        for (int key = 0; key != '~';) {
+            key = key_wait();
+            if (write(results[1], &key, sizeof key) != sizeof key) _exit(4);
+        }
+        video_end();
+        _exit(0);
+    }
+    close(results[1]);
+    bool sent = false;
+    for (;;) {
+        struct pollfd p[2] = {{master, POLLIN, 0}, {results[0], POLLIN, 0}};
+        if (poll(p, 2, 6000) <= 0) break;
+        char buffer[4096];
+        if (p[0].revents & POLLIN) {
+            ssize_t n = read(master, buffer, sizeof buffer);
+            // The child has begun to draw: its terminal is in raw mode by now,
+            // and a short pause lets it reach its first key wait.
+            if (n > 0 && !sent) {
+                usleep(100000);
+                sent = write(master, input.data(), input.size()) > 0;
+            }
+        }
+        if (p[1].revents & (POLLIN | POLLHUP)) {
+            int key;
+            if (read(results[0], &key, sizeof key) != sizeof key) break;
+            keys.push_back(key);
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(results[0]);
+    close(master);
+    return keys;
+}
+
+// key_wait while the terminal changes size, the signal coming as it does
+// from a real terminal: while the reading thread is blocked in its read.
+int key_during_resize(FakeTerminal& term, int rows, int cols) {
+    pthread_t reader = pthread_self();
+    std::thread resizer([&] {
+        usleep(100000);
+        term.resize(rows, cols);
+        pthread_kill(reader, SIGWINCH);
+    });
+    int key = key_wait();
+    resizer.join();
+    return key;
+}
+
 int resizes = 0;
 void count_resize() {
     ++resizes;
@@ -167,4 +271,100 @@ TEST(KitOnPty, KeysClicksAndResize) {
     setlocale(LC_ALL, "C");
     unsetenv("LC_ALL");
     kit_reset();
+}
+
+// A signal ends the program with the terminal put back, mouse reports
+// included, whichever terminal type the user runs under.
+TEST(KitOnPty, SignalSwitchesMouseReportsOff) {
+    for (const char* term : {"xterm-256color", "screen", "screen-256color", "tmux-256color"}) {
+        int status = 0;
+        std::string out = output_until_killed(term, &status);
+        ASSERT_TRUE(WIFSIGNALED(status)) << term << " status " << status;
+        EXPECT_EQ(WTERMSIG(status), SIGTERM) << term;
+        size_t on = out.rfind("1000h");
+        ASSERT_NE(on, std::string::npos) << term << ": the mouse was never switched on";
+        EXPECT_NE(out.find("\x1b[?1000l", on), std::string::npos) << term;
+    }
+}
+
+// Bytes with the eighth bit set: UTF-8 characters wherever their bytes come
+// together; otherwise no key on a UTF-8 terminal, and meta-Alt letters or
+// Latin-1 characters on others. None holds up the keys typed after it.
+TEST(KitOnPty, HighBytesInEveryLocale) {
+    struct Case {
+        const char* locale;
+        std::string input;
+        std::vector<int> keys;
+    };
+    const int alt_n = alt_key('n'), alt_i = alt_key('i');
+    const Case cases[] = {
+        {"C.UTF-8", "\xc3\xa9k\xe2\x96\x91~", {0x82, 'k', 0xB0, '~'}},
+        {"C.UTF-8", "\xeex\xe9q\xc3~", {'x', 'q', '~'}},
+        {"C.UTF-8", "\xe2\x82\xacz\xff\xbf~", {'z', '~'}}, // no CP437 byte for the euro
+        {"C", "\xeex\xe9\xb0k~", {alt_n, 'x', alt_i, 0xF8, 'k', '~'}},
+        {"C", "\xc3\xa9x\xc3~", {0x82, 'x', alt_key('c'), '~'}}, // UTF-8 terminal, C locale
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keys_in_child(c.locale, c.input), c.keys)
+            << c.locale << " " << testing::PrintToString(c.input);
+}
+
+// A terminal made one column wide or one row high and then large again
+// shows the whole screen again, and it stays shown when the next key is
+// read.
+TEST(KitOnPty, ResizeThroughOneRowOrColumnKeepsTheScreen) {
+    struct Size {
+        int rows, cols;
+    };
+    for (Size small : {Size{1, 1}, Size{25, 1}, Size{1, 80}, Size{2, 10}}) {
+        kit_reset();
+        setenv("LC_ALL", "C.UTF-8", 1);
+        FakeTerminal term;
+        ASSERT_TRUE(term.open(25, 80));
+        ASSERT_EQ(kit::video_init_on("xterm-256color", term.slave(), term.slave()), 1);
+        win_create(0, 0, 1, 79);
+        win_print(0, 0, 0x71, "File  Movement  mArking");
+        win_create(3, 0, 23, 79);
+        win_print(1, 0, 0x17, "list row one");
+        EXPECT_EQ(key_during_resize(term, small.rows, small.cols), VK_RESIZE);
+        EXPECT_EQ(key_during_resize(term, 25, 80), VK_RESIZE);
+        EXPECT_EQ(next_key(term, "k"), 'k');
+        const std::string where = std::to_string(small.rows) + "x" + std::to_string(small.cols);
+        EXPECT_EQ(kit::terminal_row_text(0).substr(0, 23), "File  Movement  mArking") << where;
+        EXPECT_EQ(kit::terminal_row_text(4).substr(0, 12), "list row one") << where;
+        video_end();
+        setlocale(LC_ALL, "C");
+        unsetenv("LC_ALL");
+        kit_reset();
+    }
+}
+
+// A terminal that goes away without a hang-up signal reaching the program
+// (its other end closed) ends the key wait as a hang-up does, instead of
+// leaving the program waiting for ever.
+TEST(KitOnPty, LostTerminalEndsTheRunAsAHangUp) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        alarm(10);
+        int slave = ::open(ptsname(master), O_RDWR | O_NOCTTY);
+        close(master); // only the parent holds the terminal's other end
+        FILE* tty = slave < 0 ? nullptr : fdopen(slave, "r+");
+        setenv("LC_ALL", "C.UTF-8", 1);
+        if (!tty || kit::video_init_on("xterm-256color", tty, tty) != 1) _exit(3);
+        for (;;)
+            key_wait();
+    }
+    char buffer[4096];
+    struct pollfd p = {master, POLLIN, 0};
+    ASSERT_GT(poll(&p, 1, 5000), 0); // the child has begun to draw
+    ASSERT_GT(read(master, buffer, sizeof buffer), 0);
+    close(master);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGHUP);
 }
