@@ -13,6 +13,11 @@ namespace {
 
 int status_window = 0;
 int status_counter = 0;
+// The bar last drawn: a reading reports progress every few threads, and a
+// forum of a million threads would otherwise spend most of its reading
+// time redrawing a bar that has not changed.
+int bar_window = 0;
+int bar_percent = -1;
 
 bool select_status() {
     if (!status_window) return false;
@@ -52,7 +57,10 @@ void status_line(const std::string& text) {
 }
 
 void status_progress(int percent) {
+    if (status_window == bar_window && percent == bar_percent) return;
     if (!select_status()) return;
+    bar_window = status_window;
+    bar_percent = percent;
     int normal = 0, reverse = 0, bright = 0, border = 0;
     win_get_colors(&normal, &reverse, &bright, &border);
     const int width = win_cols();
@@ -64,6 +72,8 @@ void status_progress(int percent) {
 void status_close() {
     if (status_window) win_destroy(status_window);
     status_window = 0;
+    bar_window = 0;
+    bar_percent = -1;
 }
 
 void status_hide() {
