@@ -62,6 +62,9 @@ int command_page_down(MarkingTurn& t) {
     } else {
         int32_t last = last_thread_shown(t);
         if (last == n - 1 || t.cursor == t.top_thread || t.settings.full_page) t.cursor = last;
+        // A window of two or three rows may show no thread after the top
+        // one: the page is then one thread, or the key would never move.
+        if (t.cursor == t.top_thread && last == t.cursor) ++t.cursor;
     }
     t.cursor_row = 1;
     return MARK_CONTINUE;
@@ -73,8 +76,14 @@ int command_page_up(MarkingTurn& t) {
         --t.cursor;
     else if (t.top_thread == 0)
         t.cursor = 0;
-    else if (t.cursor == n - 1 || t.cursor_row == t.window_rows - 1 || t.settings.full_page)
-        t.cursor = t.top_thread;
+    else if (t.cursor == n - 1 || t.cursor_row == t.window_rows - 1 || t.settings.full_page) {
+        // Likewise upward: the top thread already on the bottom row of a
+        // tiny window pages one thread.
+        if (t.cursor == t.top_thread && t.cursor_row == t.window_rows - 1)
+            --t.cursor;
+        else
+            t.cursor = t.top_thread;
+    }
     t.cursor_row = t.window_rows - 1;
     return MARK_CONTINUE;
 }

@@ -18,9 +18,11 @@ struct Screen {
     Forum forum;
     Settings settings;
     int32_t cursor = 0, cursor_row = 1, top_thread = 0, top_row = 1;
+    int rows = H; // of the list window
     KeyQueueFunction saved = marking_queue_key;
 
-    explicit Screen(const std::vector<ThreadRun>& runs, int messages = 1) {
+    explicit Screen(const std::vector<ThreadRun>& runs, int messages = 1, int window_rows = H)
+        : rows(window_rows) {
         fill_forum(forum, runs, messages);
         queued.clear();
         marking_queue_key = record_key;
@@ -29,9 +31,9 @@ struct Screen {
         place();
     }
     ~Screen() { marking_queue_key = saved; }
-    void place() { place_list_window(forum, cursor, cursor_row, top_thread, top_row, H); }
+    void place() { place_list_window(forum, cursor, cursor_row, top_thread, top_row, rows); }
     int press(int key, bool from_mouse = false, int row = -1, int col = -1) {
-        MarkingTurn turn{forum, settings, top_thread, top_row, cursor, cursor_row, H};
+        MarkingTurn turn{forum, settings, top_thread, top_row, cursor, cursor_row, rows};
         turn.from_mouse = from_mouse;
         turn.click_row = row;
         turn.click_col = col;
@@ -139,6 +141,34 @@ TEST(MovementCommands, PagingCurrentAndFull) {
     s.press(VK_DOWN);
     s.press(VK_PGDN);
     EXPECT_EQ(s.cursor, 19);
+}
+
+// On a terminal of a few lines the list window may show a single thread:
+// paging must still walk the whole list, in both modes and both ways, never
+// standing still and never stepping back.
+TEST(MovementCommands, PagingWalksTheListInAWindowOfAFewRows) {
+    const std::vector<ThreadRun> runs = {{1, 1, 3}, {2, 1, 1}, {2, 2, 4}, {3, 1, 1}, {7, 1, 5}};
+    for (int rows : {2, 3, 4, 5, 21})
+        for (int full : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << rows << " rows, full_page " << full);
+            Screen s(runs, 1, rows);
+            s.settings.full_page = full;
+            const int32_t n = s.forum.thread_count;
+            int presses = 0;
+            for (int32_t before = s.cursor; s.cursor < n - 1 && presses < 3 * n; ++presses) {
+                s.press(VK_PGDN);
+                ASSERT_GE(s.cursor, before);
+                before = s.cursor;
+            }
+            EXPECT_EQ(s.cursor, n - 1);
+            presses = 0;
+            for (int32_t before = s.cursor; s.cursor > 0 && presses < 3 * n; ++presses) {
+                s.press(VK_PGUP);
+                ASSERT_LE(s.cursor, before);
+                before = s.cursor;
+            }
+            EXPECT_EQ(s.cursor, 0);
+        }
 }
 
 TEST(MovementCommands, EdgeActionQueuesAPageAndAStep) {
