@@ -1,0 +1,59 @@
+// End-to-end: the marking screen at other terminal sizes than 80x25 and
+// through resizes: pop-ups and overlays follow the new size and stay up
+// until they are answered.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "harness.h"
+
+namespace {
+
+// A forum of `count` one-message threads "Thread 01" ... in section 1.
+void forum_of(const e2e::Scratch& dir, const std::string& name, int count, int hour = 10) {
+    std::string qsn;
+    for (int k = 1; k <= count; ++k) {
+        char title[32];
+        std::snprintf(title, sizeof title, "Thread %02d", k);
+        qsn += e2e::qsn_thread(1000 + k, title, 1, "General", 0);
+    }
+    dir.write("FORUMS/" + name + ".QSN", qsn);
+    dir.set_time("FORUMS/" + name + ".QSN", 2024, 3, 5, hour, 0);
+}
+
+bool row_has(const e2e::Session& s, int row, std::string_view text) {
+    return s.row_text(row).find(text) != std::string::npos;
+}
+
+// The column headers ('H') wait for a key; a resize is not one. The overlay
+// is drawn again over the new width, and the key then brings back the whole
+// screen at the new size.
+TEST(ScaleScreen, ColumnHeadersStayUpThroughAResize) {
+    e2e::Scratch dir;
+    dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
+    forum_of(dir, "HEADS", 40);
+    auto s = e2e::start({.dir = dir.path});
+    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 4, "Thread 01"); })) << s->screen_text();
+    s->send("h");
+    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "Section Number"); }));
+    const int popup_bg = s->cell(0, 0).bg;
+    s->resize(30, 100);
+    ASSERT_TRUE(s->wait_for([&] { return s->row_text(29).substr(90, 9) == "F1 = Help"; }))
+        << s->screen_text();
+    ASSERT_TRUE(s->wait_for([&] {
+        return row_has(*s, 0, "  Num Msgs to DL") && row_has(*s, 1, "Section Number") &&
+               s->cell(0, 99).bg == popup_bg && s->cell(3, 99).bg == popup_bg;
+    })) << s->screen_text();
+    EXPECT_FALSE(row_has(*s, 0, "File  Movement"));
+
+    s->send("x");
+    ASSERT_TRUE(s->wait_for([&] {
+        return row_has(*s, 0, "File  Movement") && row_has(*s, 1, "HEADS:") &&
+               row_has(*s, 4, "Thread 01") && row_has(*s, 28, "Thread 25");
+    })) << s->screen_text();
+    s->send(e2e::key::f7);
+    ASSERT_TRUE(s->wait_exit());
+    EXPECT_EQ(s->exit_code(), 1);
+}
+
+} // namespace
