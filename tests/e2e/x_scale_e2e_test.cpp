@@ -57,3 +57,28 @@ TEST(ScaleScreen, ColumnHeadersStayUpThroughAResize) {
 }
 
 } // namespace
+
+namespace {
+// At the end of the list the "END OF FORUM" line stays on the last row when
+// the terminal shrinks, and the last thread just above it.
+TEST(ScaleScreen, EndOfForumStaysInViewWhenTheTerminalShrinks) {
+    e2e::Scratch dir;
+    dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
+    forum_of(dir, "LONG", 60);
+    auto s = e2e::start({.dir = dir.path});
+    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 4, "Thread 01"); })) << s->screen_text();
+    s->send(e2e::key::end);
+    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 23, "END OF FORUM"); })) << s->screen_text();
+    for (auto [rows, cols] : {std::pair{10, 40}, std::pair{8, 20}, std::pair{7, 80}}) {
+        s->resize(rows, cols);
+        ASSERT_TRUE(s->wait_for([&, rows = rows] {
+            return row_has(*s, rows - 2, "END OF") && row_has(*s, rows - 3, "Thread 60");
+        })) << rows
+            << "x" << cols << "\n"
+            << s->screen_text();
+    }
+    s->send(e2e::key::f7);
+    ASSERT_TRUE(s->wait_exit());
+    EXPECT_EQ(s->exit_code(), 1);
+}
+} // namespace
