@@ -24,9 +24,12 @@ void queue_two(int first, int second) {
 }
 } // namespace
 
+// The edge action needs a window of two thread rows at least: in one of
+// two rows the cursor is always both the first and the last thread shown,
+// and the queued page and step would queue themselves again for ever.
 int command_down(MarkingTurn& t) {
     const int32_t h = t.window_rows, n = t.forum.thread_count;
-    if (t.settings.edge_page && t.cursor == last_thread_shown(t)) {
+    if (t.settings.edge_page && h > 2 && t.cursor == last_thread_shown(t)) {
         queue_two(VK_PGDN, VK_DOWN);
         return MARK_CONTINUE;
     }
@@ -40,7 +43,7 @@ int command_down(MarkingTurn& t) {
 
 int command_up(MarkingTurn& t) {
     const int32_t h = t.window_rows;
-    if (t.settings.edge_page && t.cursor_row == 1) {
+    if (t.settings.edge_page && h > 2 && t.cursor_row == 1) {
         queue_two(VK_PGUP, VK_UP);
         return MARK_CONTINUE;
     }

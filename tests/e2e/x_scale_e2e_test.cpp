@@ -82,3 +82,26 @@ TEST(ScaleScreen, EndOfForumStaysInViewWhenTheTerminalShrinks) {
     EXPECT_EQ(s->exit_code(), 1);
 }
 } // namespace
+
+namespace {
+// "Page at top/bottom" on a terminal of six lines, whose list shows a single
+// thread: Down and Up still move one thread and the keys typed after them
+// are read (the page and step they queue must not queue themselves again).
+TEST(ScaleScreen, EdgePagingInAOneThreadWindowAnswersTheNextKey) {
+    e2e::Scratch dir;
+    dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
+    dir.write("FORUMS/VEXLAN.VXH", "\n\nEDGEPAGE=1\n");
+    forum_of(dir, "TINY", 30);
+    auto s = e2e::start({.dir = dir.path, .rows = 6});
+    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 4, "Thread 01"); })) << s->screen_text();
+    s->send(e2e::key::down);
+    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 4, "Thread 02"); })) << s->screen_text();
+    s->send(e2e::key::down);
+    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 4, "Thread 03"); })) << s->screen_text();
+    s->send(e2e::key::up);
+    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 4, "Thread 02"); })) << s->screen_text();
+    s->send(e2e::key::f7);
+    ASSERT_TRUE(s->wait_exit()) << s->screen_text();
+    EXPECT_EQ(s->exit_code(), 1);
+}
+} // namespace

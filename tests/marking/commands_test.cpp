@@ -187,6 +187,43 @@ TEST(MovementCommands, EdgeActionQueuesAPageAndAStep) {
     EXPECT_EQ(s.cursor, 19);
 }
 
+namespace {
+// Carries out a key and then the keys it queued, as the next turns do; false
+// when the queued keys keep queueing more.
+bool press_through(Screen& s, int key) {
+    queued.clear();
+    s.press(key);
+    for (int turns = 0; !queued.empty(); ++turns) {
+        if (turns == 16) return false;
+        int next = queued.front();
+        queued.erase(queued.begin());
+        s.press(next);
+    }
+    return true;
+}
+} // namespace
+
+// "Page at top/bottom" in windows down to two rows: every Down and Up ends
+// after its queued page and step, and moves the cursor on.
+TEST(MovementCommands, EdgeActionEndsInAWindowOfAFewRows) {
+    const std::vector<ThreadRun> runs = {{1, 1, 9}, {2, 1, 1}, {2, 2, 12}, {3, 1, 1}, {7, 1, 17}};
+    for (int rows : {2, 3, 4, 5, 21}) {
+        SCOPED_TRACE(testing::Message() << rows << " rows");
+        Screen s(runs, 1, rows);
+        s.settings.edge_page = 1;
+        const int32_t n = s.forum.thread_count;
+        for (int32_t before = s.cursor; s.cursor < n - 1; before = s.cursor) {
+            ASSERT_TRUE(press_through(s, VK_DOWN)) << "from " << before;
+            ASSERT_GT(s.cursor, before);
+        }
+        for (int32_t before = s.cursor; s.cursor > 0; before = s.cursor) {
+            ASSERT_TRUE(press_through(s, VK_UP)) << "from " << before;
+            ASSERT_LT(s.cursor, before);
+        }
+    }
+    queued.clear();
+}
+
 TEST(MovementCommands, SectionAndCategoryJumps) {
     Screen s({{1, 1, 10}, {1, 2, 10}, {2, 2, 10}, {2, 3, 10}});
     s.cursor = 5;
