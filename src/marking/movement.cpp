@@ -18,6 +18,12 @@ int32_t last_thread_shown(const MarkingTurn& t) {
     return last;
 }
 
+// A negative zone (from a hand-edited global file) would put the highlight
+// on row 1 after every Down and on the bottom row after every Up.
+int32_t stable_zone(const MarkingTurn& t) {
+    return std::max(t.settings.stable_zone, 0);
+}
+
 void queue_two(int first, int second) {
     marking_queue_key(first);
     marking_queue_key(second);
@@ -36,7 +42,7 @@ int command_down(MarkingTurn& t) {
     ++t.cursor;
     ++t.cursor_row;
     if (t.cursor < n && starts_category(t.forum, t.cursor)) ++t.cursor_row;
-    t.cursor_row = std::min(t.cursor_row, h / 2 + t.settings.stable_zone);
+    t.cursor_row = std::min(t.cursor_row, h / 2 + stable_zone(t));
     t.cursor_row = std::min(t.cursor_row, t.cursor < n ? h - 1 : h - 2);
     return MARK_CONTINUE;
 }
@@ -51,7 +57,7 @@ int command_up(MarkingTurn& t) {
     --t.cursor;
     --t.cursor_row;
     if (t.cursor >= 0 && starts_category(t.forum, old)) --t.cursor_row;
-    t.cursor_row = std::max(t.cursor_row, h / 2 - t.settings.stable_zone);
+    t.cursor_row = std::max(t.cursor_row, h / 2 - stable_zone(t));
     t.cursor_row = std::max(t.cursor_row, int32_t(1));
     return MARK_CONTINUE;
 }

@@ -71,6 +71,12 @@ TEST(MovementCommands, DownAndUpKeepTheMiddleRow) {
     s.press_times(VK_UP, 12);
     EXPECT_EQ(s.cursor, 2);
     EXPECT_EQ(s.cursor_row, 3); // the list's start overrides the zone
+
+    s.settings.stable_zone = -5; // as 0: the middle row, both ways
+    s.press_times(VK_DOWN, 10);
+    EXPECT_EQ(s.cursor_row, 10);
+    s.press(VK_UP);
+    EXPECT_EQ(s.cursor_row, 10);
 }
 
 TEST(MovementCommands, DownCountsTheHeaderOfANewCategory) {
