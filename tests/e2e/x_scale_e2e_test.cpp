@@ -105,3 +105,34 @@ TEST(ScaleScreen, EdgePagingInAOneThreadWindowAnswersTheNextKey) {
     EXPECT_EQ(s->exit_code(), 1);
 }
 } // namespace
+
+namespace {
+// Started on a terminal of two to four lines, where the list has no room,
+// and grown afterwards: the list is in its own window below the estimates
+// panel, with its header on row 3 and the cursor thread on row 4.
+TEST(ScaleScreen, ListStartedWithoutRoomTakesItsPlaceWhenTheTerminalGrows) {
+    for (int rows : {2, 3, 4}) {
+        SCOPED_TRACE(testing::Message() << "started with " << rows << " rows");
+        e2e::Scratch dir;
+        dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
+        forum_of(dir, "SMALL", 40);
+        auto s = e2e::start({.dir = dir.path, .rows = rows});
+        ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 0, "File  Movement"); }))
+            << s->screen_text();
+        s->send(e2e::key::down);
+        s->send(e2e::key::up);
+        s->resize(12, 80);
+        ASSERT_TRUE(s->wait_for([&] {
+            return row_has(*s, 1, "Thread 1 of 40") && row_has(*s, 2, "All Forums:") &&
+                   row_has(*s, 3, "UNKNOWN") && row_has(*s, 4, "Thread 01") &&
+                   row_has(*s, 10, "Thread 07") && row_has(*s, 11, "F1 = Help");
+        })) << s->screen_text();
+        s->send(e2e::key::down);
+        ASSERT_TRUE(s->wait_for([&] {
+            return row_has(*s, 1, "Thread 2 of 40") && s->cell(5, 8).fg != s->cell(4, 8).fg;
+        })) << s->screen_text();
+        s->send(e2e::key::f7);
+        ASSERT_TRUE(s->wait_exit());
+    }
+}
+} // namespace
