@@ -213,20 +213,22 @@ bool press_through(Screen& s, int key) {
 // after its queued page and step, and moves the cursor on.
 TEST(MovementCommands, EdgeActionEndsInAWindowOfAFewRows) {
     const std::vector<ThreadRun> runs = {{1, 1, 9}, {2, 1, 1}, {2, 2, 12}, {3, 1, 1}, {7, 1, 17}};
-    for (int rows : {2, 3, 4, 5, 21}) {
-        SCOPED_TRACE(testing::Message() << rows << " rows");
-        Screen s(runs, 1, rows);
-        s.settings.edge_page = 1;
-        const int32_t n = s.forum.thread_count;
-        for (int32_t before = s.cursor; s.cursor < n - 1; before = s.cursor) {
-            ASSERT_TRUE(press_through(s, VK_DOWN)) << "from " << before;
-            ASSERT_GT(s.cursor, before);
+    for (int rows : {2, 3, 4, 5, 21})
+        for (int full : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << rows << " rows, full_page " << full);
+            Screen s(runs, 1, rows);
+            s.settings.edge_page = 1;
+            s.settings.full_page = full;
+            const int32_t n = s.forum.thread_count;
+            for (int32_t before = s.cursor; s.cursor < n - 1; before = s.cursor) {
+                ASSERT_TRUE(press_through(s, VK_DOWN)) << "from " << before;
+                ASSERT_GT(s.cursor, before);
+            }
+            for (int32_t before = s.cursor; s.cursor > 0; before = s.cursor) {
+                ASSERT_TRUE(press_through(s, VK_UP)) << "from " << before;
+                ASSERT_LT(s.cursor, before);
+            }
         }
-        for (int32_t before = s.cursor; s.cursor > 0; before = s.cursor) {
-            ASSERT_TRUE(press_through(s, VK_UP)) << "from " << before;
-            ASSERT_LT(s.cursor, before);
-        }
-    }
     queued.clear();
 }
 
