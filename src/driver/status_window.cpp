@@ -3,6 +3,8 @@
  * writers report what they are doing. Line 0 holds the title and doubles as
  * a progress bar.
  */
+#include <algorithm>
+
 #include "driver/driver.h"
 #include "marking/marking.h"
 #include "screen/kit.h"
@@ -34,8 +36,11 @@ void status_open(const std::string& title) {
         win_clear();
     }
     set_full_redraw_needed();
-    int left = cols_last() / 2;
-    status_window = win_create(5, left, 20, left + 35);
+    // Right of the middle on a large screen; pulled left and up as far as a
+    // small one needs, so the lines and the bar are not cut off at its edges.
+    int left = std::min(cols_last() / 2, std::max(cols_last() - 35, 0));
+    int top = std::min(5, std::max(rows_last() - 15, 0));
+    status_window = win_create(top, left, top + 15, left + 35);
     if (!status_window) return;
     win_select(status_window);
     win_set_style(STYLE_SHADOW | STYLE_BORDER | STYLE_CLEAR);

@@ -3,10 +3,12 @@
 // and again (every few threads of a forum of a million).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "driver/driver.h"
 #include "screen/kit.h"
+#include "screen/window_model.h"
 
 namespace {
 // The bright cells of the status window's first line inside its frame (screen
@@ -46,5 +48,32 @@ TEST(StatusWindow, RepeatedPercentsCostNothing) {
     EXPECT_EQ(bar_cells(), 33);
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(spent).count(), 150);
     status_close();
+}
+} // namespace
+
+namespace {
+// On a terminal smaller than the status window's usual place (columns 39 to
+// 74, rows 5 to 20 at 80x25) the window moves left and up so that its lines
+// are shown whole; on a large one it stays right of the middle.
+TEST(StatusWindow, StaysOnScreenWhenTheTerminalIsSmall) {
+    struct Size {
+        int rows, cols;
+        int left, top; // where the frame's corner is expected
+    };
+    const Size sizes[] = {{25, 80, 39, 5}, {10, 40, 4, 0}, {8, 20, 0, 0}, {60, 200, 99, 5}};
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.rows << "x" << size.cols);
+        kit_reset();
+        kit::set_screen_size(size.rows, size.cols);
+        status_open("Welcome to Vexlan:");
+        status_line("Getting forums with QSN files");
+        EXPECT_EQ(screen_text(size.top).substr(size.left, 1), "\xDA"); // the frame's corner
+        const int cut = std::min(size.cols - size.left - 2, 29);       // what the screen holds
+        EXPECT_EQ(screen_text(size.top + 2).substr(size.left + 2, cut),
+                  std::string("Getting forums with QSN files").substr(0, cut));
+        status_close();
+    }
+    kit::set_screen_size(25, 80);
+    kit_reset();
 }
 } // namespace
