@@ -4,6 +4,7 @@
  * list, status line) with their mouse zones, the status line, the rebuild
  * after a terminal resize, and the restore at the end.
  */
+#include <algorithm>
 #include <cstdlib>
 
 #include "driver/driver.h"
@@ -32,13 +33,20 @@ int make_window(int top, int left, int bottom, int right, int normal, int bright
     return id;
 }
 
+// The list has one row at least, even where the status line covers it on a
+// terminal of a few lines: without a list window of its own the list would
+// be drawn on the whole screen, and stay there after the terminal grows.
+int list_bottom() {
+    return std::max(rows_last() - 1, 3);
+}
+
 void create_layout(const Settings& s) {
     int rows = rows_last(), cols = cols_last();
     menu_bar_window = make_window(0, 0, 1, cols, s.menu_normal, s.menu_bright, s.menu_reverse);
     estimates_window =
         make_window(1, 0, 2, cols, s.estimates_normal, s.estimates_bright, s.estimates_reverse);
-    list_window =
-        make_window(3, 0, rows - 1, cols, s.threads_normal, s.threads_bright, s.threads_reverse);
+    list_window = make_window(3, 0, list_bottom(), cols, s.threads_normal, s.threads_bright,
+                              s.threads_reverse);
     status_line_window = make_window(rows, 0, rows, cols, s.estimates_normal, s.estimates_bright,
                                      s.estimates_reverse);
 }
@@ -87,7 +95,7 @@ void rebuild_layout() {
     win_push();
     win_move(menu_bar_window, 0, 0, 1, cols);
     win_move(estimates_window, 1, 0, 2, cols);
-    win_move(list_window, 3, 0, rows - 1, cols);
+    win_move(list_window, 3, 0, list_bottom(), cols);
     win_move(status_line_window, rows, 0, rows, cols);
     draw_menu_bar_area(*screen_settings);
     add_layout_zones();

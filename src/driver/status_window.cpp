@@ -3,6 +3,8 @@
  * writers report what they are doing. Line 0 holds the title and doubles as
  * a progress bar.
  */
+#include <algorithm>
+
 #include "driver/driver.h"
 #include "marking/marking.h"
 #include "screen/kit.h"
@@ -13,6 +15,11 @@ namespace {
 
 int status_window = 0;
 int status_counter = 0;
+// The bar last drawn: a reading reports progress every few threads, and a
+// forum of a million threads would otherwise spend most of its reading
+// time redrawing a bar that has not changed.
+int bar_window = 0;
+int bar_percent = -1;
 
 bool select_status() {
     if (!status_window) return false;
@@ -29,8 +36,11 @@ void status_open(const std::string& title) {
         win_clear();
     }
     set_full_redraw_needed();
-    int left = cols_last() / 2;
-    status_window = win_create(5, left, 20, left + 35);
+    // Right of the middle on a large screen; pulled left and up as far as a
+    // small one needs, so the lines and the bar are not cut off at its edges.
+    int left = std::min(cols_last() / 2, std::max(cols_last() - 35, 0));
+    int top = std::min(5, std::max(rows_last() - 15, 0));
+    status_window = win_create(top, left, top + 15, left + 35);
     if (!status_window) return;
     win_select(status_window);
     win_set_style(STYLE_SHADOW | STYLE_BORDER | STYLE_CLEAR);
@@ -52,7 +62,10 @@ void status_line(const std::string& text) {
 }
 
 void status_progress(int percent) {
+    if (status_window == bar_window && percent == bar_percent) return;
     if (!select_status()) return;
+    bar_window = status_window;
+    bar_percent = percent;
     int normal = 0, reverse = 0, bright = 0, border = 0;
     win_get_colors(&normal, &reverse, &bright, &border);
     const int width = win_cols();
@@ -64,6 +77,8 @@ void status_progress(int percent) {
 void status_close() {
     if (status_window) win_destroy(status_window);
     status_window = 0;
+    bar_window = 0;
+    bar_percent = -1;
 }
 
 void status_hide() {

@@ -57,10 +57,15 @@ int command_column_headers(MarkingTurn& t) {
         win_set_colors(t.settings.popup_normal, t.settings.popup_reverse, t.settings.popup_bright,
                        t.settings.popup_normal);
     }
-    draw_column_headers(t.settings);
     flush_estimates_figures();
-    screen_update();
-    key_wait();
+    // A resize is not the key that ends the overlay: it is drawn again
+    // across the new width.
+    for (;;) {
+        draw_column_headers(t.settings);
+        screen_update();
+        if (key_wait() != VK_RESIZE) break;
+        if (overlay) win_move(overlay, 0, 0, 3, cols_last());
+    }
     if (overlay) win_destroy(overlay);
     win_pop();
     redraw_menu_bar(t.settings);

@@ -4,6 +4,7 @@
  * the cursor's position line. Every change of a mark adds or removes the
  * thread's share at once; no total is ever recomputed over the threads.
  */
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -30,14 +31,37 @@ bool panel_exists() {
     return estimates_window != 0;
 }
 
+// The figures of a large forum that would run past the screen's last
+// column at 80 columns: the same fields without padding.
+std::string compact_figures(int32_t messages, int64_t bytes, int modem_speed) {
+    int64_t seconds = bytes / (modem_speed < 1 ? 200 : modem_speed);
+    char text[96];
+    std::snprintf(text, sizeof text, "Msgs: %d KBytes: %" PRId64 " Time: %" PRId64 ":%02" PRId64,
+                  messages, bytes / 1000, seconds / 60, seconds % 60);
+    return text;
+}
+
 // A large figure widens its line; the row is blanked to its end first, so
-// a line that narrows again leaves nothing of the wider one behind.
+// a line that narrows again leaves nothing of the wider one behind. Lines
+// too wide to end on the screen lose their padding and start further left,
+// though not over the labels (columns 25 to 35): cut off at the edge they
+// would hide the time.
 void print_figures_lines(int32_t messages, int64_t bytes, int modem_speed, int attr) {
-    const int width = cols_last() + 1 - 40;
-    win_fill(0, 40, width, ' ', attr);
-    win_print(0, 40, attr, format_figures(messages, bytes, modem_speed));
-    win_fill(1, 40, width, ' ', attr);
-    win_print(1, 40, attr, format_figures(all_forums_messages, all_forums_bytes, modem_speed));
+    constexpr int COLUMN = 40, LABELS_END = 36;
+    const int end = cols_last() + 1;
+    std::string lines[2] = {format_figures(messages, bytes, modem_speed),
+                            format_figures(all_forums_messages, all_forums_bytes, modem_speed)};
+    int col = COLUMN;
+    if (COLUMN + int(std::max(lines[0].size(), lines[1].size())) > end) {
+        lines[0] = compact_figures(messages, bytes, modem_speed);
+        lines[1] = compact_figures(all_forums_messages, all_forums_bytes, modem_speed);
+        int widest = int(std::max(lines[0].size(), lines[1].size()));
+        col = std::clamp(end - widest, LABELS_END + 1, COLUMN);
+    }
+    for (int row = 0; row < 2; ++row) {
+        win_fill(row, LABELS_END, end - LABELS_END, ' ', attr);
+        win_print(row, col, attr, lines[row]);
+    }
 }
 } // namespace
 

@@ -18,29 +18,38 @@ int32_t last_thread_shown(const MarkingTurn& t) {
     return last;
 }
 
+// A negative zone (from a hand-edited global file) would put the highlight
+// on row 1 after every Down and on the bottom row after every Up.
+int32_t stable_zone(const MarkingTurn& t) {
+    return std::max(t.settings.stable_zone, 0);
+}
+
 void queue_two(int first, int second) {
     marking_queue_key(first);
     marking_queue_key(second);
 }
 } // namespace
 
+// The edge action needs a window of two thread rows at least: in one of
+// two rows the cursor is always both the first and the last thread shown,
+// and the queued page and step would queue themselves again for ever.
 int command_down(MarkingTurn& t) {
     const int32_t h = t.window_rows, n = t.forum.thread_count;
-    if (t.settings.edge_page && t.cursor == last_thread_shown(t)) {
+    if (t.settings.edge_page && h > 2 && t.cursor == last_thread_shown(t)) {
         queue_two(VK_PGDN, VK_DOWN);
         return MARK_CONTINUE;
     }
     ++t.cursor;
     ++t.cursor_row;
     if (t.cursor < n && starts_category(t.forum, t.cursor)) ++t.cursor_row;
-    t.cursor_row = std::min(t.cursor_row, h / 2 + t.settings.stable_zone);
+    t.cursor_row = std::min(t.cursor_row, h / 2 + stable_zone(t));
     t.cursor_row = std::min(t.cursor_row, t.cursor < n ? h - 1 : h - 2);
     return MARK_CONTINUE;
 }
 
 int command_up(MarkingTurn& t) {
     const int32_t h = t.window_rows;
-    if (t.settings.edge_page && t.cursor_row == 1) {
+    if (t.settings.edge_page && h > 2 && t.cursor_row == 1) {
         queue_two(VK_PGUP, VK_UP);
         return MARK_CONTINUE;
     }
@@ -48,7 +57,7 @@ int command_up(MarkingTurn& t) {
     --t.cursor;
     --t.cursor_row;
     if (t.cursor >= 0 && starts_category(t.forum, old)) --t.cursor_row;
-    t.cursor_row = std::max(t.cursor_row, h / 2 - t.settings.stable_zone);
+    t.cursor_row = std::max(t.cursor_row, h / 2 - stable_zone(t));
     t.cursor_row = std::max(t.cursor_row, int32_t(1));
     return MARK_CONTINUE;
 }
@@ -62,6 +71,9 @@ int command_page_down(MarkingTurn& t) {
     } else {
         int32_t last = last_thread_shown(t);
         if (last == n - 1 || t.cursor == t.top_thread || t.settings.full_page) t.cursor = last;
+        // A window of two or three rows may show no thread after the top
+        // one: the page is then one thread, or the key would never move.
+        if (t.cursor == t.top_thread && last == t.cursor) ++t.cursor;
     }
     t.cursor_row = 1;
     return MARK_CONTINUE;
@@ -73,8 +85,14 @@ int command_page_up(MarkingTurn& t) {
         --t.cursor;
     else if (t.top_thread == 0)
         t.cursor = 0;
-    else if (t.cursor == n - 1 || t.cursor_row == t.window_rows - 1 || t.settings.full_page)
-        t.cursor = t.top_thread;
+    else if (t.cursor == n - 1 || t.cursor_row == t.window_rows - 1 || t.settings.full_page) {
+        // Likewise upward: the top thread already on the bottom row of a
+        // tiny window pages one thread.
+        if (t.cursor == t.top_thread && t.cursor_row == t.window_rows - 1)
+            --t.cursor;
+        else
+            t.cursor = t.top_thread;
+    }
     t.cursor_row = t.window_rows - 1;
     return MARK_CONTINUE;
 }

@@ -18,9 +18,11 @@ struct Screen {
     Forum forum;
     Settings settings;
     int32_t cursor = 0, cursor_row = 1, top_thread = 0, top_row = 1;
+    int rows = H; // of the list window
     KeyQueueFunction saved = marking_queue_key;
 
-    explicit Screen(const std::vector<ThreadRun>& runs, int messages = 1) {
+    explicit Screen(const std::vector<ThreadRun>& runs, int messages = 1, int window_rows = H)
+        : rows(window_rows) {
         fill_forum(forum, runs, messages);
         queued.clear();
         marking_queue_key = record_key;
@@ -29,9 +31,9 @@ struct Screen {
         place();
     }
     ~Screen() { marking_queue_key = saved; }
-    void place() { place_list_window(forum, cursor, cursor_row, top_thread, top_row, H); }
+    void place() { place_list_window(forum, cursor, cursor_row, top_thread, top_row, rows); }
     int press(int key, bool from_mouse = false, int row = -1, int col = -1) {
-        MarkingTurn turn{forum, settings, top_thread, top_row, cursor, cursor_row, H};
+        MarkingTurn turn{forum, settings, top_thread, top_row, cursor, cursor_row, rows};
         turn.from_mouse = from_mouse;
         turn.click_row = row;
         turn.click_col = col;
@@ -69,6 +71,12 @@ TEST(MovementCommands, DownAndUpKeepTheMiddleRow) {
     s.press_times(VK_UP, 12);
     EXPECT_EQ(s.cursor, 2);
     EXPECT_EQ(s.cursor_row, 3); // the list's start overrides the zone
+
+    s.settings.stable_zone = -5; // as 0: the middle row, both ways
+    s.press_times(VK_DOWN, 10);
+    EXPECT_EQ(s.cursor_row, 10);
+    s.press(VK_UP);
+    EXPECT_EQ(s.cursor_row, 10);
 }
 
 TEST(MovementCommands, DownCountsTheHeaderOfANewCategory) {
@@ -141,6 +149,34 @@ TEST(MovementCommands, PagingCurrentAndFull) {
     EXPECT_EQ(s.cursor, 19);
 }
 
+// On a terminal of a few lines the list window may show a single thread:
+// paging must still walk the whole list, in both modes and both ways, never
+// standing still and never stepping back.
+TEST(MovementCommands, PagingWalksTheListInAWindowOfAFewRows) {
+    const std::vector<ThreadRun> runs = {{1, 1, 3}, {2, 1, 1}, {2, 2, 4}, {3, 1, 1}, {7, 1, 5}};
+    for (int rows : {2, 3, 4, 5, 21})
+        for (int full : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << rows << " rows, full_page " << full);
+            Screen s(runs, 1, rows);
+            s.settings.full_page = full;
+            const int32_t n = s.forum.thread_count;
+            int presses = 0;
+            for (int32_t before = s.cursor; s.cursor < n - 1 && presses < 3 * n; ++presses) {
+                s.press(VK_PGDN);
+                ASSERT_GE(s.cursor, before);
+                before = s.cursor;
+            }
+            EXPECT_EQ(s.cursor, n - 1);
+            presses = 0;
+            for (int32_t before = s.cursor; s.cursor > 0 && presses < 3 * n; ++presses) {
+                s.press(VK_PGUP);
+                ASSERT_LE(s.cursor, before);
+                before = s.cursor;
+            }
+            EXPECT_EQ(s.cursor, 0);
+        }
+}
+
 TEST(MovementCommands, EdgeActionQueuesAPageAndAStep) {
     Screen s({{0, 1, 60}});
     s.settings.edge_page = 1;
@@ -155,6 +191,45 @@ TEST(MovementCommands, EdgeActionQueuesAPageAndAStep) {
     s.press(VK_DOWN);
     EXPECT_EQ(queued, (std::vector<int>{VK_PGDN, VK_DOWN}));
     EXPECT_EQ(s.cursor, 19);
+}
+
+namespace {
+// Carries out a key and then the keys it queued, as the next turns do; false
+// when the queued keys keep queueing more.
+bool press_through(Screen& s, int key) {
+    queued.clear();
+    s.press(key);
+    for (int turns = 0; !queued.empty(); ++turns) {
+        if (turns == 16) return false;
+        int next = queued.front();
+        queued.erase(queued.begin());
+        s.press(next);
+    }
+    return true;
+}
+} // namespace
+
+// "Page at top/bottom" in windows down to two rows: every Down and Up ends
+// after its queued page and step, and moves the cursor on.
+TEST(MovementCommands, EdgeActionEndsInAWindowOfAFewRows) {
+    const std::vector<ThreadRun> runs = {{1, 1, 9}, {2, 1, 1}, {2, 2, 12}, {3, 1, 1}, {7, 1, 17}};
+    for (int rows : {2, 3, 4, 5, 21})
+        for (int full : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << rows << " rows, full_page " << full);
+            Screen s(runs, 1, rows);
+            s.settings.edge_page = 1;
+            s.settings.full_page = full;
+            const int32_t n = s.forum.thread_count;
+            for (int32_t before = s.cursor; s.cursor < n - 1; before = s.cursor) {
+                ASSERT_TRUE(press_through(s, VK_DOWN)) << "from " << before;
+                ASSERT_GT(s.cursor, before);
+            }
+            for (int32_t before = s.cursor; s.cursor > 0; before = s.cursor) {
+                ASSERT_TRUE(press_through(s, VK_UP)) << "from " << before;
+                ASSERT_LT(s.cursor, before);
+            }
+        }
+    queued.clear();
 }
 
 TEST(MovementCommands, SectionAndCategoryJumps) {
