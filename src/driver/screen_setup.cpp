@@ -102,6 +102,7 @@ void rebuild_layout() {
     win_pop();
     draw_status_line(*screen_settings);
     set_full_redraw_needed();
+    redraw_marking_screen_after_resize();
 }
 
 } // namespace

@@ -33,6 +33,10 @@ constexpr int MARK_EXIT = 999;
 constexpr int MARK_GOTO_BASE = 1000;
 
 int run_marking_screen(Forum& forum, Settings& settings);
+// Draws the open marking screen's list and estimates at the layout's new size;
+// nothing when no marking screen is open. The layout's resize handler calls it,
+// so that the list also follows a resize noticed inside a pop-up.
+void redraw_marking_screen_after_resize();
 int handle_marking_command(Forum& forum, int32_t top_thread, int32_t top_row, int32_t& cursor,
                            int32_t& cursor_row, Settings& settings);
 

@@ -136,3 +136,27 @@ TEST(ScaleScreen, ListStartedWithoutRoomTakesItsPlaceWhenTheTerminalGrows) {
     }
 }
 } // namespace
+
+namespace {
+// A resize while a help topic is up: the list and the estimates behind it
+// are drawn at the new size at once, not only when the topic is closed.
+TEST(ScaleScreen, ListBehindAHelpTopicFollowsAResize) {
+    e2e::Scratch dir;
+    dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
+    forum_of(dir, "BEHIND", 40);
+    auto s = e2e::start({.dir = dir.path});
+    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 4, "Thread 01"); })) << s->screen_text();
+    s->send(e2e::key::f1);
+    ASSERT_TRUE(s->wait_for_text("Marking Threads -- Keystrokes")) << s->screen_text();
+    s->resize(40, 100);
+    ASSERT_TRUE(s->wait_for([&] {
+        return row_has(*s, 38, "Thread 35") && s->has_text("Marking Threads -- Keystrokes");
+    })) << s->screen_text();
+    s->send(e2e::key::esc);
+    ASSERT_TRUE(s->wait_gone("Marking Threads -- Keystrokes")) << s->screen_text();
+    EXPECT_TRUE(row_has(*s, 38, "Thread 35")) << s->screen_text();
+    s->send(e2e::key::f7);
+    ASSERT_TRUE(s->wait_exit());
+    EXPECT_EQ(s->exit_code(), 1);
+}
+} // namespace
