@@ -62,7 +62,9 @@ int64_t entry_bound(std::FILE* f) {
 
 bool parse_thread_line(const char* line, ThreadLine& out) {
     const char* p = line;
-    if (!scan::long32(p, out.number)) return false;
+    // A number beyond 32 bits would be requested as another thread's number.
+    bool in_range = true;
+    if (!scan::long32(p, out.number, &in_range) || !in_range) return false;
     const char* after_number = p;
     bool ok = scan::literal(p, ':') && parse_after_colon(p, out);
     if (!ok) { // "%ld (%*c): ..."

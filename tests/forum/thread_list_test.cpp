@@ -76,6 +76,15 @@ TEST(ThreadLine, BothFormsAndTheirEdges) {
         {"5: Printer problems         S 4 /\n", false, 0, "", 0, ""},             // no section name
         {"5: Printer problems         X 4 / Hardware\n", false, 0, "", 0, ""},
         {"x5: Printer problems         S 4 / Hardware\n", false, 0, "", 0, ""},
+        // A number beyond 32 bits is no thread's number; held at the limit it
+        // would request thread 2147483647.
+        {"99999999999: Printer problems         S 4 / Hardware\n", false, 0, "", 0, ""},
+        {"2147483648: Printer problems         S 4 / Hardware\n", false, 0, "", 0, ""},
+        {"2147483647: Printer problems         S 4 / Hardware\n", true, INT32_MAX,
+         "Printer problems", 4, "Hardware"},
+        // A section beyond 16 bits stays out of range instead of wrapping to 1.
+        {"5: Printer problems         S 65537 / Hardware\n", true, 5, "Printer problems", 32767,
+         "Hardware"},
     };
     for (const Case& c : cases) {
         ThreadLine t;
@@ -93,6 +102,9 @@ TEST(ThreadLine, CountLineGivesReplies) {
     EXPECT_EQ(parse_count_line("12 replies\n"), 12);
     EXPECT_EQ(parse_count_line("none\n"), 0);
     EXPECT_EQ(parse_count_line("\n"), 0);
+    // Beyond 16 bits the count is held at the limit, never turned negative.
+    EXPECT_EQ(parse_count_line("99999\n"), 32767);
+    EXPECT_EQ(parse_count_line("-99999\n"), -32768);
 }
 
 TEST(ThreadList, SortsMergesAndCountsMessages) {
