@@ -160,6 +160,17 @@ TEST(ThreadList, MergedMessageCountDoesNotWrap) {
     EXPECT_EQ(run.forum.threads[0].message_count, INT32_MAX);
 }
 
+// A negative reply count gives no messages rather than a negative count,
+// which turned the forum's estimates negative.
+TEST(ThreadList, NegativeReplyCountGivesNoMessages) {
+    ListRun run(entry(1, "Minus many", 1, "N", " -30000") + entry(2, "Minus one", 1, "N", " -1") +
+                entry(3, "Three", 1, "N", " 3"));
+    ASSERT_EQ(run.forum.thread_count, 3);
+    EXPECT_EQ(run.forum.threads[0].message_count, 0);
+    EXPECT_EQ(run.forum.threads[1].message_count, 0);
+    EXPECT_EQ(run.forum.threads[2].message_count, 4);
+}
+
 TEST(ThreadList, OutOfRangeSectionLeavesItsCountLineUnread) {
     // The count line after a passed-over line is itself read as a line, so
     // a thread line standing there is still found.
