@@ -25,9 +25,21 @@ std::unique_ptr<Forum> new_forum(const std::string& name, uint16_t list_date, ui
 int find_forums(ForumTable& table, const std::string& forum_dir) {
     table.forums.clear();
     for (const FoundFile& file : find_files(forum_dir, "qsn")) {
-        std::string name = file.name.substr(0, file.name.find('.'));
+        // The name before the extension, so that the reader's name + ".qsn"
+        // opens this very file ("A.B.QSN" is not forum A's list).
+        std::string name = file.name.substr(0, file.name.rfind('.'));
         if (name.empty()) continue;
-        table.forums.push_back(new_forum(name, file.written.date, file.written.time));
+        // Names that differ only in letter case are one forum, as on DOS: its
+        // files are found in any case, so two such forums would share one
+        // history and one mark file. The first name in byte order is kept,
+        // the one whose thread list a case-blind look-up finds.
+        auto same = std::find_if(table.forums.begin(), table.forums.end(), [&](const auto& f) {
+            return ::strcasecmp(f->name.c_str(), name.c_str()) == 0;
+        });
+        if (same == table.forums.end())
+            table.forums.push_back(new_forum(name, file.written.date, file.written.time));
+        else if (name < (*same)->name)
+            *same = new_forum(name, file.written.date, file.written.time);
     }
     if (table.forums.size() > static_cast<std::size_t>(FORUM_TABLE_SIZE)) {
         sort_forums(table, static_cast<int>(table.forums.size()));

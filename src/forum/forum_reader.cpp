@@ -97,6 +97,23 @@ int list_missing(Forum& forum) {
     return READ_NO_MEMORY;
 }
 
+// A history or mark file that exists but cannot be opened: the forum is
+// passed over and nothing is written, as rewriting it from nothing would
+// lose its history, keywords or requests.
+int file_unreadable(Forum& forum, const char* what) {
+    free_forum_contents(forum);
+    reader_services().problem(4, what, forum.name.c_str(),
+                              "Vexlan will continue to the next forum (if any).", nullptr, nullptr);
+    return READ_NO_MEMORY;
+}
+
+// The reader's answer to a stage's step: READ_NOT_DONE to go on.
+int stage_result(int r, Forum& forum, const char* unreadable_text) {
+    if (r == STAGE_WRITE_ERROR) return READ_WRITE_ERROR;
+    if (r == STAGE_UNREADABLE) return file_unreadable(forum, unreadable_text);
+    return READ_NOT_DONE;
+}
+
 int no_threads(Forum& forum) {
     reader_services().problem(7, "No threads found in the QSN file",
                               "The current forum will be 'killed' and",
@@ -138,7 +155,7 @@ int run_step(ReaderState& s, Forum& forum, Settings& settings) {
         return READ_NOT_DONE;
     case STAGE_HISTORY: {
         int r = history_stage_step(*s.history, forum, settings);
-        if (r != STAGE_DONE) return r == STAGE_WRITE_ERROR ? READ_WRITE_ERROR : READ_NOT_DONE;
+        if (r != STAGE_DONE) return stage_result(r, forum, "Unable to open the VXH file of");
         history_stage_end(s.history);
         begin_after_history(s, forum, settings);
         return READ_NOT_DONE;
@@ -153,7 +170,7 @@ int run_step(ReaderState& s, Forum& forum, Settings& settings) {
     }
     case STAGE_MARKS: {
         int r = mark_stage_step(*s.marks, forum, settings);
-        if (r != STAGE_DONE) return r == STAGE_WRITE_ERROR ? READ_WRITE_ERROR : READ_NOT_DONE;
+        if (r != STAGE_DONE) return stage_result(r, forum, "Unable to open the MRK file of");
         return READ_DONE;
     }
     }

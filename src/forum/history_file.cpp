@@ -181,6 +181,7 @@ void open_step(HistoryStage& s, Forum& forum, Settings& settings) {
     s.old_file.reset(dos_fopen(s.old_name, "rb"));
     forum.rerun = 0;
     if (!s.old_file) {
+        s.unreadable = dos_exists(s.old_name);
         settings.history_mode = HISTORY_NONE;
         return;
     }
@@ -271,7 +272,7 @@ int history_stage_step(HistoryStage& s, Forum& forum, Settings& settings) {
     case Step::open:
         open_step(s, forum, settings);
         s.step = Step::create;
-        return STAGE_MORE;
+        return s.unreadable ? STAGE_UNREADABLE : STAGE_MORE;
     case Step::create:
         s.temp.reset(dos_fopen(s.temp_name, "wb"));
         s.line_count = 0;

@@ -32,4 +32,5 @@ struct HistoryStage {
     bool copying_over = false;       // an aged-out block or the history section was met
     int32_t thread_index = 0;
     bool write_error = false;
+    bool unreadable = false; // the old history exists but would not open
 };

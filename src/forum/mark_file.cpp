@@ -114,6 +114,7 @@ int finish_step(MarkStage& s, const Forum& forum, const Settings& settings) {
 void open_step(MarkStage& s, const Forum& forum) {
     s.old_file.reset(dos_fopen(s.old_name, "rb"));
     if (!s.old_file) {
+        s.unreadable = dos_exists(s.old_name);
         // A work file left by an earlier run would have the writer append
         // to requests nobody chose this time.
         if (dos_exists(s.temp_name)) dos_remove(s.temp_name);
@@ -143,6 +144,7 @@ int mark_stage_step(MarkStage& s, Forum& forum, Settings& settings) {
     switch (s.step) {
     case Step::open:
         open_step(s, forum);
+        if (s.unreadable) return STAGE_UNREADABLE;
         return s.step == Step::finished ? STAGE_DONE : STAGE_MORE;
     case Step::requests:
         if (!request_step(s)) s.step = Step::finish;

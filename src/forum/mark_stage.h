@@ -19,4 +19,5 @@ struct MarkStage {
     int32_t kept = 0;          // requests set aside in the temporary file
     ThreadNumberIndex numbers; // built when the old file is opened
     bool write_error = false;
+    bool unreadable = false; // the old mark file exists but would not open
 };

@@ -29,8 +29,8 @@ inline bool literal(const char*& p, char c) {
 }
 
 // "%ld" of a 32-bit library: white space, a sign, at least one digit; a
-// value out of range saturates as strtol does.
-inline bool long32(const char*& p, int32_t& out) {
+// value out of range saturates as strtol does, and clears *in_range.
+inline bool long32(const char*& p, int32_t& out, bool* in_range = nullptr) {
     const char* q = p;
     skip_space(q);
     bool negative = false;
@@ -41,16 +41,20 @@ inline bool long32(const char*& p, int32_t& out) {
         if (value <= INT32_MAX + int64_t(1)) value = value * 10 + (*q - '0');
     if (negative) value = -value;
     out = value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int32_t(value);
+    if (in_range && out != value) *in_range = false;
     p = q;
     return true;
 }
 
-// "%hd": the number as "%ld" reads it, kept in 16 bits as the library
-// stores it (the field is 16-bit in the files).
+// "%hd": the number as "%ld" reads it, held at the ends of 16 bits (the
+// field is 16-bit in the files). Cutting it to its low 16 bits instead would
+// make section 65537 section 1 and 99999 replies a negative count.
 inline bool short16(const char*& p, int16_t& out) {
     int32_t value = 0;
     if (!long32(p, value)) return false;
-    out = static_cast<int16_t>(value);
+    out = static_cast<int16_t>(value > INT16_MAX   ? INT16_MAX
+                               : value < INT16_MIN ? INT16_MIN
+                                                   : value);
     return true;
 }
 

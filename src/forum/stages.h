@@ -16,13 +16,17 @@
 constexpr int STAGE_MORE = 0;
 constexpr int STAGE_DONE = 1;
 constexpr int STAGE_WRITE_ERROR = 3;
+// The stage's old file exists but cannot be opened (no permission, not a
+// regular file): the forum is passed over, since rebuilding its file from
+// nothing would replace what could not be read.
+constexpr int STAGE_UNREADABLE = 4;
 
 // ---- history (history_file.cpp) ---------------------------------------------------
 struct HistoryStage;
 std::unique_ptr<HistoryStage> history_stage_begin(Forum& forum, Settings& settings,
                                                   DosDateTime list_time);
 int history_stage_step(HistoryStage& stage, Forum& forum, Settings& settings);
-int history_stage_percent(const HistoryStage& stage); // of the old history read
+int history_stage_percent(const HistoryStage& stage);         // of the old history read
 void history_stage_end(std::unique_ptr<HistoryStage>& stage); // closes files
 // The first half of update_forum_files. 1 done, 0 after a write error.
 int write_history(Forum& forum, Settings& settings);

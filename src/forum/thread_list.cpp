@@ -62,7 +62,9 @@ int64_t entry_bound(std::FILE* f) {
 
 bool parse_thread_line(const char* line, ThreadLine& out) {
     const char* p = line;
-    if (!scan::long32(p, out.number)) return false;
+    // A number beyond 32 bits would be requested as another thread's number.
+    bool in_range = true;
+    if (!scan::long32(p, out.number, &in_range) || !in_range) return false;
     const char* after_number = p;
     bool ok = scan::literal(p, ':') && parse_after_colon(p, out);
     if (!ok) { // "%ld (%*c): ..."
@@ -115,7 +117,9 @@ int thread_list_step(ThreadListStage& stage, Forum& forum) {
     if (!parse_thread_line(line, t) || t.section < 0 || t.section >= SECTION_COUNT)
         return LIST_MORE;
     int16_t replies = read_line(line, LINE_SIZE, f) ? parse_count_line(line) : 0;
-    add_thread(forum, t.title, t.section, t.number, int32_t(replies) + 1);
+    // A count below -1 would give the thread fewer than no messages and turn
+    // the forum's estimates negative; -1 keeps its reading of 0 messages.
+    add_thread(forum, t.title, t.section, t.number, std::max<int32_t>(replies, -1) + 1);
     if (!forum.sections[t.section]) define_section(forum, t.section, t.section_name);
     return LIST_MORE;
 }

@@ -5,12 +5,14 @@
  * gave them while the program builds its names from forum names.
  */
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/platform.h"
@@ -181,13 +183,56 @@ std::string resolve_path(std::string_view dos_path) {
     return out;
 }
 
+namespace {
+// fopen's mode as open flags, with two guards. The open never waits
+// (O_NONBLOCK), so a FIFO standing where a forum file is expected cannot
+// hang the run; and a file opened for writing (the program only writes its
+// own temporaries) is never reached through a symbolic link, which would
+// let a stale link overwrite the file it points to. Truncation waits until
+// the file is known to be a regular one.
+int open_flags(const char* mode) {
+    bool plus = std::strchr(mode, '+') != nullptr;
+    int flags = plus ? O_RDWR : mode[0] == 'r' ? O_RDONLY : O_WRONLY;
+    if (mode[0] == 'w' || mode[0] == 'a') flags |= O_CREAT | O_NOFOLLOW;
+    if (mode[0] == 'a') flags |= O_APPEND;
+    if (std::strchr(mode, 'x')) flags |= O_EXCL;
+    return flags | O_NONBLOCK | O_CLOEXEC;
+}
+} // namespace
+
 std::FILE* dos_fopen(std::string_view dos_path, const char* mode) {
     std::string p = resolve_path(dos_path);
     if (p.empty()) {
         errno = ENOENT;
         return nullptr;
     }
-    return std::fopen(p.c_str(), mode);
+    int fd = ::open(p.c_str(), open_flags(mode), 0666);
+    if (fd < 0) return nullptr;
+    // Only regular files: a directory fails every read, and a device (a
+    // link to /dev/zero, say) or a FIFO may never end.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        errno = error;
+        return nullptr;
+    }
+    bool truncate = mode[0] == 'w';
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+        (truncate && ::ftruncate(fd, 0) != 0)) {
+        int error = errno;
+        ::close(fd);
+        errno = error;
+        return nullptr;
+    }
+    char stdio_mode[3] = {mode[0], std::strchr(mode, '+') ? '+' : '\0', '\0'};
+    std::FILE* f = ::fdopen(fd, stdio_mode);
+    if (!f) {
+        int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return f;
 }
 
 int dos_remove(std::string_view dos_path) {

@@ -68,7 +68,9 @@ std::string last_path_error();
 std::string resolve_path(std::string_view dos_path);
 
 // fopen through resolve_path. Modes as fopen's; binary and text are the same.
-// nullptr with errno ENOENT when the path cannot be mapped.
+// nullptr with errno ENOENT when the path cannot be mapped. Only regular
+// files open (a directory, FIFO or device gives nullptr, without waiting),
+// and the writing modes do not follow a symbolic link.
 std::FILE* dos_fopen(std::string_view dos_path, const char* mode);
 int dos_remove(std::string_view dos_path); // 0 on success
 bool dos_exists(std::string_view dos_path);

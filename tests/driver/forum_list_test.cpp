@@ -59,6 +59,22 @@ TEST(FindForums, EveryQsnInAnyCaseWithItsTime) {
     EXPECT_EQ(table.forums[0]->list_date, ((2024 - 1980) << 9) | (3 << 5) | 5);
 }
 
+// Thread lists whose names differ only in letter case are one forum (else
+// both would read and write the same history and mark file); the forum name
+// is what stands before the last ".", so the reader opens that very file.
+TEST(FindForums, CaseVariantsAreOneForumAndTheNameEndsAtTheLastDot) {
+    TempDir dir;
+    dir.file("one.qsn", 9);
+    dir.file("ONE.QSN", 10);
+    dir.file("One.qsn", 11);
+    dir.file("A.B.QSN", 12);
+    ForumTable table;
+    EXPECT_EQ(find_forums(table, dir.dos()), 2);
+    sort_forums(table, 2);
+    EXPECT_EQ(names(table), (std::vector<std::string>{"ONE", "A.B"}));
+    EXPECT_EQ(table.forums[0]->list_time, 10 << 11);
+}
+
 TEST(FindForums, EmptyOrMissingDirectoryFindsNone) {
     TempDir dir;
     ForumTable table;

@@ -179,3 +179,25 @@ TEST(ReadForum, WriteErrorOfALaterStageEndsTheReadingWithNothingLeftOpen) {
     // The next reading begins afresh and succeeds.
     EXPECT_EQ(r.run(1000000), READ_DONE);
 }
+
+// A history or mark file that is there but will not open is not taken for a
+// missing one: rebuilt from nothing, it would replace the history, keywords
+// or requests it holds. The forum is passed over instead.
+TEST(ReadForum, HistoryOrMarkFileThatWillNotOpenPassesTheForumOver) {
+    for (const char* name : {"FORUM.VXH", "FORUM.MRK"}) {
+        Reading r;
+        std::filesystem::create_directory(r.dir.file(name)); // exists, cannot be opened
+        int stop = -1, result;
+        while ((result = read_forum(r.forum, 1000000, r.settings, stop)) == READ_NOT_DONE) {
+        }
+        EXPECT_EQ(result, READ_NO_MEMORY) << name;
+        EXPECT_EQ(stop, 4) << name;
+        ASSERT_EQ(r.services.problems.size(), 1u) << name;
+        EXPECT_EQ(r.services.problems[0].number, 4);
+        EXPECT_EQ(r.services.problems[0].lines,
+                  (std::vector<std::string>{
+                      std::string("Unable to open the ") + (name + 6) + " file of", "FORUM",
+                      "Vexlan will continue to the next forum (if any)."}));
+        EXPECT_EQ(r.forum.thread_count, 0) << name;
+    }
+}

@@ -76,6 +76,15 @@ TEST(ThreadLine, BothFormsAndTheirEdges) {
         {"5: Printer problems         S 4 /\n", false, 0, "", 0, ""},             // no section name
         {"5: Printer problems         X 4 / Hardware\n", false, 0, "", 0, ""},
         {"x5: Printer problems         S 4 / Hardware\n", false, 0, "", 0, ""},
+        // A number beyond 32 bits is no thread's number; held at the limit it
+        // would request thread 2147483647.
+        {"99999999999: Printer problems         S 4 / Hardware\n", false, 0, "", 0, ""},
+        {"2147483648: Printer problems         S 4 / Hardware\n", false, 0, "", 0, ""},
+        {"2147483647: Printer problems         S 4 / Hardware\n", true, INT32_MAX,
+         "Printer problems", 4, "Hardware"},
+        // A section beyond 16 bits stays out of range instead of wrapping to 1.
+        {"5: Printer problems         S 65537 / Hardware\n", true, 5, "Printer problems", 32767,
+         "Hardware"},
     };
     for (const Case& c : cases) {
         ThreadLine t;
@@ -93,6 +102,9 @@ TEST(ThreadLine, CountLineGivesReplies) {
     EXPECT_EQ(parse_count_line("12 replies\n"), 12);
     EXPECT_EQ(parse_count_line("none\n"), 0);
     EXPECT_EQ(parse_count_line("\n"), 0);
+    // Beyond 16 bits the count is held at the limit, never turned negative.
+    EXPECT_EQ(parse_count_line("99999\n"), 32767);
+    EXPECT_EQ(parse_count_line("-99999\n"), -32768);
 }
 
 TEST(ThreadList, SortsMergesAndCountsMessages) {
@@ -146,6 +158,17 @@ TEST(ThreadList, MergedMessageCountDoesNotWrap) {
     ASSERT_EQ(run.forum.thread_count, 1);
     EXPECT_EQ(run.forum.threads[0].numbers.size(), size_t(entries));
     EXPECT_EQ(run.forum.threads[0].message_count, INT32_MAX);
+}
+
+// A negative reply count gives no messages rather than a negative count,
+// which turned the forum's estimates negative.
+TEST(ThreadList, NegativeReplyCountGivesNoMessages) {
+    ListRun run(entry(1, "Minus many", 1, "N", " -30000") + entry(2, "Minus one", 1, "N", " -1") +
+                entry(3, "Three", 1, "N", " 3"));
+    ASSERT_EQ(run.forum.thread_count, 3);
+    EXPECT_EQ(run.forum.threads[0].message_count, 0);
+    EXPECT_EQ(run.forum.threads[1].message_count, 0);
+    EXPECT_EQ(run.forum.threads[2].message_count, 4);
 }
 
 TEST(ThreadList, OutOfRangeSectionLeavesItsCountLineUnread) {

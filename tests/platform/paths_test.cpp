@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -126,4 +127,50 @@ TEST(LetterCase, NewFilesFollowTheirNeighbours) {
     std::fclose(f);
     EXPECT_EQ(upper.read("NEW.MRK"), "");
     EXPECT_TRUE(dos_exists(upper.path.string() + "\\new.mrk"));
+}
+
+// Something other than a regular file where a file is expected: the open
+// fails at once instead of hanging on a FIFO, reading /dev/zero forever or
+// reading a directory, and a write never goes through a symbolic link to the
+// file it points to.
+TEST(OpenFile, OnlyRegularFilesAndNoWriteThroughLinks) {
+    TempDir t;
+    t.write("KEEP.VXH", "history\r\n");
+    ASSERT_EQ(::mkfifo((t / "PIPE.MSG").c_str(), 0644), 0);
+    ASSERT_EQ(::mkdir((t / "DIR.MRK").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (t / "ZERO.MSG").c_str()), 0);
+    ASSERT_EQ(::symlink((t / "KEEP.VXH").c_str(), (t / "LINK.VX$").c_str()), 0);
+    ASSERT_EQ(::symlink((t / "KEEP.VXH").c_str(), (t / "READ.VXH").c_str()), 0);
+    struct Case {
+        const char* name;
+        const char* mode;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"PIPE.MSG", "rb", false}, {"PIPE.MSG", "wb", false}, {"DIR.MRK", "rb", false},
+        {"DIR.MRK", "wb", false},  {"ZERO.MSG", "rb", false}, {"LINK.VX$", "wb", false},
+        {"LINK.VX$", "ab", false}, {"READ.VXH", "rb", true},  {"KEEP.VXH", "r+b", true},
+    };
+    for (const Case& c : cases) {
+        std::FILE* f = dos_fopen(t / c.name, c.mode);
+        EXPECT_EQ(f != nullptr, c.opens) << c.name << " " << c.mode;
+        if (f) std::fclose(f);
+    }
+    EXPECT_EQ(t.read("KEEP.VXH"), "history\r\n");
+
+    // The ordinary modes still do what fopen's do.
+    std::FILE* f = dos_fopen(t / "KEEP.VXH", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("new", f);
+    std::fclose(f);
+    EXPECT_EQ(t.read("KEEP.VXH"), "new");
+    f = dos_fopen(t / "KEEP.VXH", "ab");
+    ASSERT_NE(f, nullptr);
+    std::fputs("+more", f);
+    std::fclose(f);
+    EXPECT_EQ(t.read("KEEP.VXH"), "new+more");
+    EXPECT_EQ(dos_fopen(t / "KEEP.VXH", "wx"), nullptr);
+    f = dos_fopen(t / "FRESH.TXT", "wx");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
 }
