@@ -236,10 +236,22 @@ bool key_pending() {
     return true;
 }
 
+// Typed-ahead keys and clicks are dropped, but not a change of the
+// terminal's size: curses may already hold it as a key (a screen update
+// notices the resize signal), and the layout must still follow it.
 void key_flush() {
     queue_clear(key_queue());
+    bool resized = false;
+    for (const Unit& unit : pending)
+        resized |= unit.code && unit.value == KEY_RESIZE;
     pending.clear();
-    if (term_active()) flushinp();
+    if (term_active()) {
+        Unit unit;
+        for (int n = 0; n < 4096 && read_unit(&unit, 0); ++n)
+            resized |= unit.code && unit.value == KEY_RESIZE;
+        flushinp();
+    }
+    if (resized) pending.push_back(Unit{true, KEY_RESIZE});
 }
 
 void key_error() {

@@ -256,6 +256,17 @@ TEST(KitOnPty, KeysClicksAndResize) {
     EXPECT_EQ(cols_last(), 59);
     win_destroy(id);
 
+    // A resize that a screen update has already turned into a key outlives
+    // the flush of a refused key: the layout must still follow it.
+    term.resize(22, 70);
+    raise(SIGWINCH);
+    screen_update();
+    key_error();
+    EXPECT_EQ(next_key(term, "k"), VK_RESIZE);
+    EXPECT_EQ(resizes, 2);
+    EXPECT_EQ(next_key(term, ""), 'k');
+    resizes = 1;
+
     // Inside a pop-up the resize redraws it; the caller hears of it next.
     term.resize(25, 80);
     raise(SIGWINCH);
