@@ -88,6 +88,22 @@ void install_signal_handlers() {
     }
 }
 
+bool can_address_cursor() {
+    const char* cup = tigetstr("cup");
+    return cup && cup != reinterpret_cast<char*>(-1) && *cup;
+}
+
+// ESCDELAY, as curses reads it, lets the user give slow links more time
+// for the rest of a key sequence; without it a lone Esc answers quickly.
+int escape_delay() {
+    const char* value = std::getenv("ESCDELAY");
+    if (!value || !*value) return 25;
+    char* end = nullptr;
+    long ms = std::strtol(value, &end, 10);
+    if (*end || ms < 0 || ms > 10000) return 25;
+    return static_cast<int>(ms);
+}
+
 bool no_color_asked() {
     const char* value = std::getenv("NO_COLOR");
     return value && *value;
@@ -147,13 +163,21 @@ int kit::video_init_on(const char* term_type, std::FILE* out, std::FILE* in) {
     term_screen = newterm(term_type, out, in);
     if (!term_screen) return 0;
     set_term(term_screen);
+    if (!can_address_cursor()) {
+        // A terminal that cannot place the cursor (dumb, an editor's shell
+        // buffer) would get every screen as one garbled stream of text.
+        endwin();
+        delscreen(term_screen);
+        term_screen = nullptr;
+        return 0;
+    }
     prepare_restore_text(term_type);
     restore_armed = 1;
     raw(); // Ctrl-C, Ctrl-S and the others arrive as keys
     noecho();
     nonl();
     keypad(stdscr, TRUE);
-    set_escdelay(25);
+    set_escdelay(escape_delay());
     mouseinterval(0);
     colors = 0;
     pair_count = 0;

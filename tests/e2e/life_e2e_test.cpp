@@ -1,0 +1,146 @@
+// End-to-end: how the program meets the terminal it is started in: kinds of
+// terminal it cannot draw on, and the Esc wait the user sets with ESCDELAY.
+// The runner here gives the program exactly the environment a case names
+// (the harness always sets TERM and ESCDELAY itself).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The program in a pty of 25 by 80 with the given environment only.
+struct PlainRun {
+    pid_t pid = -1;
+    int fd = -1;
+    int status = 0;
+    bool exited = false;
+    std::string output;
+
+    PlainRun(const std::string& dir, std::vector<std::string> env) {
+        env.push_back("PATH=/usr/bin:/bin");
+        env.push_back("HOME=" + dir);
+        winsize size{};
+        size.ws_row = 25;
+        size.ws_col = 80;
+        pid = ::forkpty(&fd, nullptr, nullptr, &size);
+        if (pid == 0) {
+            if (::chdir(dir.c_str()) != 0) ::_exit(126);
+            std::string binary = VEXLAN_BINARY;
+            std::vector<char*> argv = {binary.data(), nullptr};
+            std::vector<char*> envp;
+            for (auto& e : env)
+                envp.push_back(e.data());
+            envp.push_back(nullptr);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    }
+    ~PlainRun() {
+        if (pid > 0 && !exited) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+        }
+        if (fd >= 0) ::close(fd);
+    }
+    void pump(int timeout_ms) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, timeout_ms) <= 0) return;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            output.append(buffer, static_cast<size_t>(n));
+    }
+    bool check_exit() {
+        if (!exited && ::waitpid(pid, &status, WNOHANG) == pid) exited = true;
+        return exited;
+    }
+    // Reads for `ms` milliseconds (or until `text` has been written).
+    bool wait_output(const std::string& text, int ms = 5000) {
+        auto until = Clock::now() + std::chrono::milliseconds(ms);
+        while (Clock::now() < until) {
+            pump(20);
+            if (!text.empty() && output.find(text) != std::string::npos) return true;
+            if (check_exit()) break;
+        }
+        pump(0);
+        return !text.empty() && output.find(text) != std::string::npos;
+    }
+    bool wait_exit(int ms = 5000) {
+        auto until = Clock::now() + std::chrono::milliseconds(ms);
+        while (Clock::now() < until) {
+            pump(20);
+            if (check_exit()) break;
+        }
+        pump(0);
+        return exited;
+    }
+    void send(const std::string& bytes) {
+        ssize_t ignored = ::write(fd, bytes.data(), bytes.size());
+        (void)ignored;
+    }
+    int exit_code() const { return exited && WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+};
+
+void one_forum(const e2e::Scratch& dir) {
+    dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
+    dir.write("FORUMS/ONE.QSN", e2e::qsn_thread(1001, "Only thread", 1, "General", 0));
+}
+
+// A terminal without cursor addressing would receive every screen as one
+// stream of text: the program says so and ends before drawing anything.
+TEST(TerminalKinds, TerminalThatCannotPlaceTheCursorIsRefused) {
+    e2e::Scratch dir;
+    one_forum(dir);
+    for (const char* term : {"TERM=dumb", "TERM=no-such-terminal-kind", "TERM="}) {
+        PlainRun run(dir.path, {term, "LANG=C.UTF-8"});
+        ASSERT_TRUE(run.wait_exit()) << term;
+        EXPECT_EQ(run.exit_code(), 1) << term;
+        EXPECT_NE(run.output.find("this terminal cannot be used for a full-screen program."),
+                  std::string::npos)
+            << term << ": " << run.output;
+        EXPECT_EQ(run.output.find("Vexlan "), std::string::npos) << term << ": " << run.output;
+        EXPECT_EQ(run.output.find("Only thread"), std::string::npos) << term;
+    }
+}
+
+// Esc followed by "c" is Alt-C (abort and exit) when the "c" comes within
+// the Esc wait; the wait is ESCDELAY milliseconds when the user sets it.
+TEST(TerminalKinds, EscDelayFromTheEnvironment) {
+    struct Case {
+        const char* escdelay; // nullptr: not set
+        bool ends;            // Esc, a pause of 300 ms, then "c" ends the run
+    };
+    const Case cases[] = {{"1500", true}, {nullptr, false}, {"25", false}};
+    for (const Case& c : cases) {
+        e2e::Scratch dir;
+        one_forum(dir);
+        std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8"};
+        if (c.escdelay) env.push_back(std::string("ESCDELAY=") + c.escdelay);
+        PlainRun run(dir.path, env);
+        const std::string what = c.escdelay ? c.escdelay : "unset";
+        ASSERT_TRUE(run.wait_output("Only thread")) << what << run.output;
+        run.wait_output("", 300); // the screen drawn whole
+        run.send("\x1b");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        run.send("c");
+        EXPECT_EQ(run.wait_exit(1500), c.ends) << what;
+        if (c.ends) {
+            EXPECT_EQ(run.exit_code(), 0) << what;
+        }
+    }
+}
+
+} // namespace
