@@ -5,6 +5,7 @@
  * the run's summary printed.
  */
 #include <algorithm>
+#include <cstdio>
 
 #include "driver/driver.h"
 #include "marking/marking.h"
@@ -122,8 +123,14 @@ void print_summary(const Settings& settings) {
 }
 
 int end_of_run(const ForumTable& table, const Settings& settings, int count) {
-    write_global_file(table, settings);
+    // A failed write leaves the old file; the user is told once the screen
+    // is back, or the run's settings and keywords would vanish unnoticed.
+    bool failed = !write_global_file(table, settings) && !settings.global_file.empty() &&
+                  !settings.keep_global_file;
     screen_end();
+    if (failed)
+        std::fprintf(stderr, "Vexlan: could not write %s; it was left as it was.\n",
+                     settings.global_file.c_str());
     print_summary(settings);
     return count;
 }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -141,6 +142,35 @@ TEST(TerminalKinds, EscDelayFromTheEnvironment) {
             EXPECT_EQ(run.exit_code(), 0) << what;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The end of a run writes the global file; when that fails (here a full
+// disk, with no forum so that nothing else is written) the old file stays
+// and the user reads why after the screen is restored.
+TEST(EndOfRun, FailedGlobalFileWriteIsToldAndTheOldFileStays) {
+    e2e::Scratch dir;
+    dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
+    dir.mkdir("FORUMS");
+    const std::string old_file = "\n\nMODEMSPEED=240\n";
+    dir.write("FORUMS/VEXLAN.VXH", old_file);
+    auto s = e2e::start({.dir = dir.path, .env = {{"VEXLAN_TEST_FAIL_WRITES_AFTER", "10"}}});
+    ASSERT_TRUE(s->wait_for_all({"No *.QSN files found in directory", "Manual's Appendix"}))
+        << s->screen_text();
+    s->send(e2e::key::enter);
+    ASSERT_TRUE(s->wait_exit());
+    EXPECT_EQ(s->exit_code(), 0);
+    EXPECT_FALSE(s->altscreen);
+    const std::string after = s->text_after_screen();
+    EXPECT_NE(after.find("could not write FORUMS\\VEXLAN.VXH; it was left as it was."),
+              std::string::npos)
+        << after;
+    EXPECT_NE(after.find("Summary Statistics -->"), std::string::npos) << after;
+    EXPECT_EQ(dir.read("FORUMS/VEXLAN.VXH"), "\r\n\r\nMODEMSPEED=240\r\n");
+    EXPECT_EQ(dir.files_in("FORUMS"), std::set<std::string>{"VEXLAN.VXH"});
 }
 
 } // namespace
