@@ -25,6 +25,8 @@ bool ask_left_exit() {
 // Reads, shows and writes one forum. Gives the next step, or MARK_EXIT when
 // a write error ends the run.
 int visit_forum(Forum& forum, Settings& settings) {
+    const int32_t earlier_messages = forum.marked_messages;
+    const int64_t earlier_bytes = forum.marked_bytes;
     status_open(forum.name);
     reset_forum_estimates(forum, settings);
     settings.history_mode = HISTORY_NONE;
@@ -58,6 +60,13 @@ int visit_forum(Forum& forum, Settings& settings) {
     if (write) {
         order_threads_for_writing(forum);
         if (!update_forum_files(forum, settings)) step = MARK_EXIT;
+    } else {
+        // Nothing of this visit is written: the run's totals count again
+        // what the forum's files hold, not marks that were thrown away.
+        all_forums_messages += earlier_messages - forum.marked_messages;
+        all_forums_bytes += earlier_bytes - forum.marked_bytes;
+        forum.marked_messages = earlier_messages;
+        forum.marked_bytes = earlier_bytes;
     }
     free_forum_contents(forum);
     status_close();

@@ -174,3 +174,56 @@ TEST(EndOfRun, FailedGlobalFileWriteIsToldAndTheOldFileStays) {
 }
 
 } // namespace
+
+namespace {
+
+void forum_of_three(const e2e::Scratch& dir, const std::string& name, int hour) {
+    std::string qsn;
+    for (int k = 1; k <= 3; ++k)
+        qsn += e2e::qsn_thread(1000 + k, "Topic " + std::to_string(k), 1, "General", 0);
+    dir.write("FORUMS/" + name + ".QSN", qsn);
+    dir.set_time("FORUMS/" + name + ".QSN", 2024, 3, 5, hour, 0);
+}
+
+bool row_has(const e2e::Session& s, int row, std::string_view text) {
+    return s.row_text(row).find(text) != std::string::npos;
+}
+
+// The summary counts what the run's mark files ask for: marks of a visit
+// that is abandoned (Alt-N) are not written, so they leave the totals, and
+// an earlier visit's written marks count again.
+TEST(EndOfRun, SummaryLeavesOutTheMarksOfAnAbandonedVisit) {
+    struct Case {
+        bool revisit; // FIRST is done (one mark written) before the abandoned visit
+        const char* summary;
+    };
+    for (const Case& c : {Case{false, "Msgs:    0"}, Case{true, "Msgs:    1"}}) {
+        e2e::Scratch dir;
+        dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
+        forum_of_three(dir, "FIRST", 9);
+        forum_of_three(dir, "SECOND", 10);
+        auto s = e2e::start({.dir = dir.path});
+        ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "FIRST:"); })) << s->screen_text();
+        if (c.revisit) {
+            s->send("R");
+            ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 2, "Msgs:    1"); }));
+            s->send(e2e::key::f7);
+            ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "SECOND:"); }));
+            s->send(e2e::key::left); // the previous forum
+            ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "FIRST:"); }));
+        }
+        // Marks every thread of this visit, then throws them away.
+        s->send("RRR");
+        ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 2, "Msgs:    3"); })) << s->screen_text();
+        s->send(e2e::key::alt('N'));
+        ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "SECOND:"); })) << s->screen_text();
+        EXPECT_TRUE(s->wait_for([&] { return row_has(*s, 2, c.summary); })) << s->screen_text();
+        s->send(e2e::key::f7);
+        ASSERT_TRUE(s->wait_exit()) << s->screen_text();
+        EXPECT_EQ(s->exit_code(), 2);
+        EXPECT_NE(s->text_after_screen().find(c.summary), std::string::npos)
+            << c.revisit << s->text_after_screen();
+    }
+}
+
+} // namespace
