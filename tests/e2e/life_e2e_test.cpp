@@ -227,3 +227,31 @@ TEST(EndOfRun, SummaryLeavesOutTheMarksOfAnAbandonedVisit) {
 }
 
 } // namespace
+
+namespace {
+
+// A report naming a path wider than the screen shows all of it, in pieces.
+TEST(Reports, PathWiderThanTheScreenIsShownWhole) {
+    e2e::Scratch dir;
+    std::string deep;
+    for (int k = 0; k < 12; ++k)
+        deep += "/folder" + std::to_string(10 + k) + "abcdefghij";
+    auto s = e2e::start({.dir = dir.path, .env = {{"TAPPATH", deep}}});
+    ASSERT_TRUE(s->wait_for_all({"Looking for:", "Manual's Appendix titled 'Problem Solving'"}))
+        << s->screen_text();
+    // The rows between "Looking for:" and the look-up line hold the name.
+    const int first = s->find("Looking for:").first + 1;
+    const int last = s->find("Look up Error #1 in the").first;
+    const int col = s->find("Looking for:").second;
+    std::string shown;
+    for (int row = first; row < last; ++row)
+        for (int c = col;
+             c < s->cols && s->cell(row, c).text != " " && s->cell(row, c).text != "\u2502"; ++c)
+            shown += s->cell(row, c).text;
+    EXPECT_EQ(shown, deep + "\\PARAMS.CIS") << s->screen_text();
+    s->send(e2e::key::enter);
+    ASSERT_TRUE(s->wait_exit());
+    EXPECT_EQ(s->exit_code(), 255);
+}
+
+} // namespace
