@@ -36,8 +36,12 @@ bool have_termios = false;
 char restore_text[512];
 size_t restore_length = 0;
 
-constexpr int fatal_signals[] = {SIGTERM, SIGHUP, SIGINT,  SIGQUIT, SIGSEGV,
-                                 SIGBUS,  SIGFPE, SIGABRT, SIGILL};
+// Every signal whose default action ends the program, apart from SIGKILL
+// and SIGSTOP (which cannot be caught) and SIGPIPE (a terminal never raises
+// it; a closed pipe for the summary comes after the restore).
+constexpr int fatal_signals[] = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT, SIGSEGV, SIGBUS,
+                                 SIGFPE,  SIGABRT, SIGILL,    SIGTRAP, SIGSYS,  SIGUSR1,
+                                 SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
 
 void on_fatal_signal(int sig) {
     if (restore_armed) {
@@ -86,6 +90,10 @@ void install_signal_handlers() {
         sigemptyset(&action.sa_mask);
         sigaction(sig, &action, nullptr);
     }
+    // A file-size limit (ulimit -f) then fails the write as a full disk
+    // does, which the writers report with the old file kept, instead of
+    // killing the program halfway through a file.
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 bool can_address_cursor() {

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -252,6 +253,65 @@ TEST(Reports, PathWiderThanTheScreenIsShownWhole) {
     s->send(e2e::key::enter);
     ASSERT_TRUE(s->wait_exit());
     EXPECT_EQ(s->exit_code(), 255);
+}
+
+} // namespace
+
+namespace {
+
+// Whatever signal ends the run, the terminal is given back: alternate
+// screen left, cursor shown, mouse reports off; the status tells the signal.
+TEST(Signals, EveryEndingSignalRestoresTheTerminal) {
+    for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU}) {
+        e2e::Scratch dir;
+        one_forum(dir);
+        auto s = e2e::start({.dir = dir.path});
+        ASSERT_TRUE(s->wait_for_text("Only thread")) << sig << s->screen_text();
+        ASSERT_TRUE(s->altscreen);
+        ::kill(s->pid, sig);
+        ASSERT_TRUE(s->wait_exit()) << sig;
+        EXPECT_EQ(s->term_signal(), sig);
+        EXPECT_FALSE(s->altscreen) << sig;
+        const std::string& out = s->output;
+        EXPECT_GT(out.rfind("\x1b[?25h"), out.rfind("\x1b[?25l")) << sig;
+        const size_t mouse_on = out.rfind("1000h");
+        ASSERT_NE(mouse_on, std::string::npos) << sig;
+        EXPECT_NE(out.find("1000l", mouse_on), std::string::npos) << sig;
+    }
+}
+
+// A file-size limit (ulimit -f) makes a write fail as a full disk does: the
+// report says so, nothing half written is left, and the terminal is given
+// back, instead of the program being killed halfway through a file.
+TEST(Signals, FileSizeLimitIsAWriteErrorNotAKill) {
+    e2e::Scratch dir;
+    dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
+    std::string qsn;
+    for (int k = 1; k <= 300; ++k)
+        qsn += e2e::qsn_thread(1000 + k, "Thread title " + std::to_string(k), 1, "General", 0);
+    dir.write("FORUMS/BIG.QSN", qsn);
+    const std::set<std::string> before = dir.files_in("FORUMS");
+    const std::string qsn_on_disk = dir.read("FORUMS/BIG.QSN");
+
+    rlimit old_limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    rlimit small = old_limit;
+    small.rlim_cur = 4096; // the program inherits it; far below the history's size
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    auto s = e2e::start({.dir = dir.path});
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old_limit), 0);
+
+    ASSERT_TRUE(s->wait_for_all({"Insufficient Disk Space", "Manual's Appendix"}))
+        << s->screen_text();
+    s->send(e2e::key::enter);
+    ASSERT_TRUE(s->wait_exit()) << s->screen_text();
+    EXPECT_EQ(s->exit_code(), 1);
+    EXPECT_FALSE(s->altscreen);
+    // Only the small global file of the run's end is new.
+    std::set<std::string> after = before;
+    after.insert("VEXLAN.VXH");
+    EXPECT_EQ(dir.files_in("FORUMS"), after);
+    EXPECT_EQ(dir.read("FORUMS/BIG.QSN"), qsn_on_disk);
 }
 
 } // namespace
