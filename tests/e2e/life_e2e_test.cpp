@@ -12,6 +12,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -22,6 +25,24 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The harness's leak suppressions and one more: curses keeps the block it
+// set up for a terminal description it then could not use.
+struct SuppressionFile {
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("vexlan-life-lsan-" + std::to_string(::getpid()) + ".supp"))
+                           .string();
+    SuppressionFile() {
+        std::ifstream in(E2E_LSAN_SUPPRESSIONS);
+        std::ofstream(path) << in.rdbuf() << "leak:new_prescr\n";
+    }
+    ~SuppressionFile() { std::filesystem::remove(path); }
+};
+
+const std::string& suppressions() {
+    static const SuppressionFile file;
+    return file.path;
+}
 
 // The program in a pty of 25 by 80 with the given environment only.
 struct PlainRun {
@@ -34,6 +55,13 @@ struct PlainRun {
     PlainRun(const std::string& dir, std::vector<std::string> env) {
         env.push_back("PATH=/usr/bin:/bin");
         env.push_back("HOME=" + dir);
+        // Sanitizer settings of the test run reach the program, as the harness does it.
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (const char* value = std::getenv(name))
+                env.push_back(std::string(name) + "=" + value);
+        std::string lsan = "LSAN_OPTIONS=print_suppressions=0:suppressions=" + suppressions();
+        if (const char* value = std::getenv("LSAN_OPTIONS")) lsan += std::string(":") + value;
+        env.push_back(lsan);
         winsize size{};
         size.ws_row = 25;
         size.ws_col = 80;
