@@ -36,12 +36,14 @@ bool have_termios = false;
 char restore_text[512];
 size_t restore_length = 0;
 
-// Every signal whose default action ends the program, apart from SIGKILL
-// and SIGSTOP (which cannot be caught) and SIGPIPE (a terminal never raises
-// it; a closed pipe for the summary comes after the restore).
-constexpr int fatal_signals[] = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT, SIGSEGV, SIGBUS,
-                                 SIGFPE,  SIGABRT, SIGILL,    SIGTRAP, SIGSYS,  SIGUSR1,
-                                 SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
+constexpr int fatal_signals[] = {SIGTERM, SIGHUP, SIGINT,  SIGQUIT, SIGSEGV,
+                                 SIGBUS,  SIGFPE, SIGABRT, SIGILL};
+// The other signals whose default action ends the program (SIGKILL and
+// SIGSTOP cannot be caught; a terminal never raises SIGPIPE, and a closed
+// pipe for the summary comes after the restore). They are taken only where
+// the default action stands: a profiler's SIGPROF handler stays.
+constexpr int other_ending_signals[] = {SIGTRAP, SIGSYS,    SIGUSR1, SIGUSR2,
+                                        SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
 
 void on_fatal_signal(int sig) {
     if (restore_armed) {
@@ -82,13 +84,20 @@ void prepare_restore_text(const char* term) {
     add_restore_text(tigetstr("rmcup"));
 }
 
+void catch_signal(int sig) {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = on_fatal_signal;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, nullptr);
+}
+
 void install_signal_handlers() {
-    for (int sig : fatal_signals) {
-        struct sigaction action;
-        std::memset(&action, 0, sizeof action);
-        action.sa_handler = on_fatal_signal;
-        sigemptyset(&action.sa_mask);
-        sigaction(sig, &action, nullptr);
+    for (int sig : fatal_signals)
+        catch_signal(sig);
+    for (int sig : other_ending_signals) {
+        struct sigaction old;
+        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) catch_signal(sig);
     }
     // A file-size limit (ulimit -f) then fails the write as a full disk
     // does, which the writers report with the old file kept, instead of
