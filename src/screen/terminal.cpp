@@ -177,6 +177,11 @@ int kit::video_init_on(const char* term_type, std::FILE* out, std::FILE* in) {
     have_termios = tcgetattr(tty_fd, &saved_termios) == 0;
     // Our handlers go in first, so that curses leaves SIGINT and SIGTERM to us.
     install_signal_handlers();
+    // Curses would take LINES and COLUMNS over the terminal's own size, at
+    // start and after every resize; exported by a shell from an earlier
+    // window size, they would lay the screens out for a window not there.
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
     term_screen = newterm(term_type, out, in);
     if (!term_screen) return 0;
     set_term(term_screen);

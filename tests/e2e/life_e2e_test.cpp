@@ -343,3 +343,25 @@ TEST(Signals, FileSizeLimitIsAWriteErrorNotAKill) {
 }
 
 } // namespace
+
+namespace {
+
+// LINES and COLUMNS left exported from another window size do not lay the
+// screen out for that size, neither at start nor after a resize.
+TEST(TerminalKinds, ExportedLinesAndColumnsDoNotOverrideTheTerminalSize) {
+    e2e::Scratch dir;
+    one_forum(dir);
+    auto s = e2e::start({.dir = dir.path, .env = {{"LINES", "40"}, {"COLUMNS", "120"}}});
+    ASSERT_TRUE(s->wait_for([&] {
+        return s->row_text(24).substr(70, 9) == "F1 = Help" &&
+               s->row_text(0).find("File  Movement") == 0 && s->has_text("Only thread");
+    })) << s->screen_text();
+    s->resize(30, 100);
+    ASSERT_TRUE(s->wait_for([&] { return s->row_text(29).substr(90, 9) == "F1 = Help"; }))
+        << s->screen_text();
+    s->send(e2e::key::alt('C'));
+    ASSERT_TRUE(s->wait_exit());
+    EXPECT_EQ(s->exit_code(), 0);
+}
+
+} // namespace
