@@ -5,6 +5,7 @@
  * the run's summary printed.
  */
 #include <algorithm>
+#include <cstdio>
 
 #include "driver/driver.h"
 #include "marking/marking.h"
@@ -24,6 +25,8 @@ bool ask_left_exit() {
 // Reads, shows and writes one forum. Gives the next step, or MARK_EXIT when
 // a write error ends the run.
 int visit_forum(Forum& forum, Settings& settings) {
+    const int32_t earlier_messages = forum.marked_messages;
+    const int64_t earlier_bytes = forum.marked_bytes;
     status_open(forum.name);
     reset_forum_estimates(forum, settings);
     settings.history_mode = HISTORY_NONE;
@@ -57,6 +60,13 @@ int visit_forum(Forum& forum, Settings& settings) {
     if (write) {
         order_threads_for_writing(forum);
         if (!update_forum_files(forum, settings)) step = MARK_EXIT;
+    } else {
+        // Nothing of this visit is written: the run's totals count again
+        // what the forum's files hold, not marks that were thrown away.
+        all_forums_messages += earlier_messages - forum.marked_messages;
+        all_forums_bytes += earlier_bytes - forum.marked_bytes;
+        forum.marked_messages = earlier_messages;
+        forum.marked_bytes = earlier_bytes;
     }
     free_forum_contents(forum);
     status_close();
@@ -122,8 +132,14 @@ void print_summary(const Settings& settings) {
 }
 
 int end_of_run(const ForumTable& table, const Settings& settings, int count) {
-    write_global_file(table, settings);
+    // A failed write leaves the old file; the user is told once the screen
+    // is back, or the run's settings and keywords would vanish unnoticed.
+    bool failed = !write_global_file(table, settings) && !settings.global_file.empty() &&
+                  !settings.keep_global_file;
     screen_end();
+    if (failed)
+        std::fprintf(stderr, "Vexlan: could not write %s; it was left as it was.\n",
+                     settings.global_file.c_str());
     print_summary(settings);
     return count;
 }

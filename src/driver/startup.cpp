@@ -119,9 +119,11 @@ int handle_linux_options(int argc, char** argv, int& exit_code) {
                 "  VXHPATH=dir    history directory (also the VXHPATH variable)\n"
                 "  VXLGLOB=file   global settings file (also the VXLGLOB variable)\n\n"
                 "Environment: VEXLAN_DRIVE_C=/some/dir makes the DOS drive C: that directory\n"
-                "(any letter); NO_COLOR asks for the monochrome palette.\n\n"
+                "(any letter); NO_COLOR asks for the monochrome palette; ESCDELAY is\n"
+                "the wait in milliseconds for the rest of a key after Esc (25).\n\n"
                 "Exit status: the number of forums found; 255 for invalid words or a\n"
-                "missing parameter file.\n"
+                "missing parameter file; 0 after Alt-C or a start-up problem report;\n"
+                "1 when the terminal cannot be used.\n"
                 "  --help         show this text\n"
                 "  --version      show the version\n");
             exit_code = 0;

@@ -38,6 +38,12 @@ size_t restore_length = 0;
 
 constexpr int fatal_signals[] = {SIGTERM, SIGHUP, SIGINT,  SIGQUIT, SIGSEGV,
                                  SIGBUS,  SIGFPE, SIGABRT, SIGILL};
+// The other signals whose default action ends the program (SIGKILL and
+// SIGSTOP cannot be caught; a terminal never raises SIGPIPE, and a closed
+// pipe for the summary comes after the restore). They are taken only where
+// the default action stands: a profiler's SIGPROF handler stays.
+constexpr int other_ending_signals[] = {SIGTRAP, SIGSYS,    SIGUSR1, SIGUSR2,
+                                        SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
 
 void on_fatal_signal(int sig) {
     if (restore_armed) {
@@ -78,14 +84,41 @@ void prepare_restore_text(const char* term) {
     add_restore_text(tigetstr("rmcup"));
 }
 
+void catch_signal(int sig) {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = on_fatal_signal;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, nullptr);
+}
+
 void install_signal_handlers() {
-    for (int sig : fatal_signals) {
-        struct sigaction action;
-        std::memset(&action, 0, sizeof action);
-        action.sa_handler = on_fatal_signal;
-        sigemptyset(&action.sa_mask);
-        sigaction(sig, &action, nullptr);
+    for (int sig : fatal_signals)
+        catch_signal(sig);
+    for (int sig : other_ending_signals) {
+        struct sigaction old;
+        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) catch_signal(sig);
     }
+    // A file-size limit (ulimit -f) then fails the write as a full disk
+    // does, which the writers report with the old file kept, instead of
+    // killing the program halfway through a file.
+    signal(SIGXFSZ, SIG_IGN);
+}
+
+bool can_address_cursor() {
+    const char* cup = tigetstr("cup");
+    return cup && cup != reinterpret_cast<char*>(-1) && *cup;
+}
+
+// ESCDELAY, as curses reads it, lets the user give slow links more time
+// for the rest of a key sequence; without it a lone Esc answers quickly.
+int escape_delay() {
+    const char* value = std::getenv("ESCDELAY");
+    if (!value || !*value) return 25;
+    char* end = nullptr;
+    long ms = std::strtol(value, &end, 10);
+    if (*end || ms < 0 || ms > 10000) return 25;
+    return static_cast<int>(ms);
 }
 
 bool no_color_asked() {
@@ -144,16 +177,29 @@ int kit::video_init_on(const char* term_type, std::FILE* out, std::FILE* in) {
     have_termios = tcgetattr(tty_fd, &saved_termios) == 0;
     // Our handlers go in first, so that curses leaves SIGINT and SIGTERM to us.
     install_signal_handlers();
+    // Curses would take LINES and COLUMNS over the terminal's own size, at
+    // start and after every resize; exported by a shell from an earlier
+    // window size, they would lay the screens out for a window not there.
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
     term_screen = newterm(term_type, out, in);
     if (!term_screen) return 0;
     set_term(term_screen);
+    if (!can_address_cursor()) {
+        // A terminal that cannot place the cursor (dumb, an editor's shell
+        // buffer) would get every screen as one garbled stream of text.
+        endwin();
+        delscreen(term_screen);
+        term_screen = nullptr;
+        return 0;
+    }
     prepare_restore_text(term_type);
     restore_armed = 1;
     raw(); // Ctrl-C, Ctrl-S and the others arrive as keys
     noecho();
     nonl();
     keypad(stdscr, TRUE);
-    set_escdelay(25);
+    set_escdelay(escape_delay());
     mouseinterval(0);
     colors = 0;
     pair_count = 0;
