@@ -5,6 +5,7 @@
  * resize redraws from the model and is reported as VK_RESIZE. Hot keys are
  * served inside every wait.
  */
+#include <chrono>
 #include <csignal>
 #include <curses.h>
 #include <deque>
@@ -140,10 +141,27 @@ int mouse_event(bool* from_mouse) {
 
 int failed_reads = 0;
 
+// Curses only notices a resize signal in a screen update or when it breaks
+// off a read; one that comes between the last update and the read would wait
+// for the next key. So the read is cut into quiet intervals, after each of
+// which the size is looked at.
+constexpr int QUIET_INTERVAL_MS = 250;
+
 // One key from the terminal; 0 when what came gives none.
 int read_key(bool* from_mouse) {
     Unit unit;
-    if (!read_unit(&unit, -1)) {
+    const auto started = std::chrono::steady_clock::now();
+    if (!read_unit(&unit, QUIET_INTERVAL_MS)) {
+        if (std::chrono::steady_clock::now() - started >=
+            std::chrono::milliseconds(QUIET_INTERVAL_MS * 4 / 5)) {
+            failed_reads = 0; // the interval passed: no failure
+            if (!terminal_size_changed()) return 0;
+            // Curses queues a resize key of its own for the new size: one
+            // resize is reported, not two.
+            if (read_unit(&unit, 0) && !(unit.code && unit.value == KEY_RESIZE))
+                pending.push_front(unit);
+            return VK_RESIZE;
+        }
         // A blocking read that keeps failing means the terminal is gone
         // (its other end closed, and no hang-up signal reached us). Rather
         // than wait for ever, end as a hang-up does: terminal restored,

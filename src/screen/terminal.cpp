@@ -10,6 +10,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <panel.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -140,6 +141,15 @@ int term_colors() {
 }
 int term_pairs() {
     return pair_count;
+}
+
+bool terminal_size_changed() {
+    if (!term_screen || tty_fd < 0) return false;
+    winsize size{};
+    if (ioctl(tty_fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
+    if (!is_term_resized(size.ws_row, size.ws_col)) return false;
+    resizeterm(size.ws_row, size.ws_col);
+    return true;
 }
 
 void terminal_resized() {

@@ -21,6 +21,9 @@ void render_start();
 void render_stop();
 void input_start();
 void input_stop();
+// Looks at the terminal's size itself and, when it differs from what curses
+// holds, hands it to curses; true then.
+bool terminal_size_changed();
 // Takes the terminal's new size after KEY_RESIZE and redraws from the model.
 void terminal_resized();
 // What curses holds as sent to the terminal on a screen row, ASCII kept and

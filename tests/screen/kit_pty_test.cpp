@@ -267,6 +267,15 @@ TEST(KitOnPty, KeysClicksAndResize) {
     EXPECT_EQ(next_key(term, ""), 'k');
     resizes = 1;
 
+    // A resize whose signal curses missed (it came between the last update
+    // and the read) is still found while the kit waits for a key.
+    term.resize(21, 66);
+    EXPECT_EQ(next_key(term, ""), VK_RESIZE);
+    EXPECT_EQ(resizes, 2);
+    EXPECT_EQ(rows_last(), 20);
+    EXPECT_EQ(cols_last(), 65);
+    resizes = 1;
+
     // Inside a pop-up the resize redraws it; the caller hears of it next.
     term.resize(25, 80);
     raise(SIGWINCH);
