@@ -30,6 +30,12 @@ unset VXHPATH VXLGLOB
 status=0
 TAPPATH="$scratch" "$bin" "$@" || status=$?
 
-echo "Vexlan ended with exit code $status (the number of forums it found)."
+case $status in
+4) meaning="the number of forums it found" ;;
+0) meaning="aborted with Alt-C, or a start-up problem" ;;
+255) meaning="invalid command-line text or no parameter file" ;;
+*) meaning="see the message above; a full run of the demo gives 4, its number of forums" ;;
+esac
+echo "Vexlan ended with exit code $status ($meaning)."
 echo "The demo's files, as Vexlan left them, are in $scratch"
 [ "$status" -ne 255 ]
