@@ -40,13 +40,15 @@ TEST(StatusWindow, ProgressBarFollowsThePercentInEveryWindow) {
 TEST(StatusWindow, RepeatedPercentsCostNothing) {
     kit_reset();
     status_open("Reading");
-    constexpr int REPORTS = 2000000;
+    constexpr int REPORTS = 10000000;
     auto start = std::chrono::steady_clock::now();
     for (int k = 0; k < REPORTS; ++k)
         status_progress(int(int64_t(k) * 100 / REPORTS));
     auto spent = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(bar_cells(), 33);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(spent).count(), 150);
+    // Drawing the bar each time costs seconds here; the bound leaves room
+    // for the unoptimised sanitizer build on a loaded machine.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(spent).count(), 2000);
     status_close();
 }
 } // namespace

@@ -151,7 +151,7 @@ TEST(TerminalKinds, TerminalThatCannotPlaceTheCursorIsRefused) {
 TEST(TerminalKinds, EscDelayFromTheEnvironment) {
     struct Case {
         const char* escdelay; // nullptr: not set
-        bool ends;            // Esc, a pause of 300 ms, then "c" ends the run
+        bool ends;            // Esc, a pause of 600 ms, then "c" ends the run
     };
     const Case cases[] = {{"1500", true}, {nullptr, false}, {"25", false}};
     for (const Case& c : cases) {
@@ -164,7 +164,7 @@ TEST(TerminalKinds, EscDelayFromTheEnvironment) {
         ASSERT_TRUE(run.wait_output("Only thread")) << what << run.output;
         run.wait_output("", 300); // the screen drawn whole
         run.send("\x1b");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
         run.send("c");
         EXPECT_EQ(run.wait_exit(1500), c.ends) << what;
         if (c.ends) {

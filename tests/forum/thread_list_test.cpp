@@ -245,7 +245,13 @@ TEST(ThreadList, AMillionThreadsReadWhole) {
     EXPECT_EQ(two, merged);
     EXPECT_EQ(messages, int64_t(count) * 3); // replies 0..4 average 2, plus one each
     RecordProperty("seconds", std::to_string(seconds));
+    // A guard against a quadratic reading, not the speed target (the
+    // benchmark measures that); the unoptimised sanitizer build is slow.
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(seconds, 120.0);
+#else
     EXPECT_LT(seconds, 10.0);
+#endif
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
