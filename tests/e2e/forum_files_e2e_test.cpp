@@ -3,7 +3,6 @@
 // forum that write nothing.
 #include <gtest/gtest.h>
 
-
 #include <set>
 
 #include "harness.h"
@@ -320,4 +319,46 @@ TEST(ForumFiles, AbandonAndAbortLeaveTheFilesAsTheyWere) {
     }
 }
 
+} // namespace
+
+namespace {
+// Going back to a forum in the same run reads the files its first visit
+// wrote: the marks come back as on a rerun, and nothing is requested twice.
+TEST(ForumFiles, GoingBackInTheSameRunReadsWhatTheVisitWrote) {
+    e2e::Scratch dir;
+    dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
+    first_list(dir);
+    dir.write("FORUMS/LATER.QSN", e2e::qsn_thread(2001, "Solo", 1, "General", 0));
+    dir.set_time("FORUMS/LATER.QSN", 2024, 3, 5, 11, 0);
+    auto s = start_round(dir);
+    ASSERT_TRUE(s->wait_for([&] { return shows_titles(*s, FIRST_ROWS); })) << s->screen_text();
+    s->send("R"); // Alpha, and down to Beta
+    ASSERT_TRUE(s->wait_for([&] {
+        return s->row_text(1).find("Thread 2 of 4") != std::string::npos;
+    })) << s->screen_text();
+    s->send(e2e::key::down);
+    ASSERT_TRUE(s->wait_for([&] {
+        return s->row_text(1).find("Thread 3 of 4") != std::string::npos;
+    })) << s->screen_text();
+    s->send("R"); // Delta
+    ASSERT_TRUE(s->wait_for([&] { return marks_at(*s, FIRST_MARK_ROWS) == "R R "; }))
+        << s->screen_text();
+    s->send(e2e::key::f7);
+    ASSERT_TRUE(s->wait_for([&] { return title_at(*s, LIST_TOP + 1) == "Solo"; }))
+        << s->screen_text();
+    s->send(e2e::key::left); // on the first thread: back to the forum before
+    ASSERT_TRUE(s->wait_for([&] {
+        return shows_titles(*s, FIRST_ROWS) && marks_at(*s, FIRST_MARK_ROWS) == "R R ";
+    })) << s->screen_text();
+    EXPECT_FALSE(s->has_text("Unknown Threads in MRK"));
+    s->send(e2e::key::f7);
+    ASSERT_TRUE(s->wait_for([&] { return title_at(*s, LIST_TOP + 1) == "Solo"; }))
+        << s->screen_text();
+    s->send(e2e::key::f7);
+    ASSERT_TRUE(s->wait_exit()) << s->screen_text();
+    EXPECT_EQ(s->exit_code(), 2);
+    EXPECT_EQ(dir.read("FORUMS/ROUND.VXH"), dos(RERUN_VXH));
+    EXPECT_EQ(dir.read("FORUMS/ROUND.MRK"), dos(FIRST_MRK));
+    EXPECT_FALSE(has_work_file(dir)) << testing::PrintToString(dir.files_in("FORUMS"));
+}
 } // namespace
