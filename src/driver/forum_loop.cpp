@@ -143,6 +143,11 @@ int end_of_run(const ForumTable& table, const Settings& settings, int count) {
     if (failed)
         std::fprintf(stderr, "Vexlan: could not write %s%s\n", settings.global_file.c_str(),
                      existed ? "; it was left as it was." : ".");
+    // A global file that is there but could not be read is not rewritten;
+    // without a word the user would not know that this run kept nothing.
+    if (settings.keep_global_file)
+        std::fprintf(stderr, "Vexlan: could not read %s; it was left as it was.\n",
+                     settings.global_file.c_str());
     print_summary(settings);
     return count;
 }
