@@ -134,11 +134,19 @@ void print_summary(const Settings& settings) {
 int end_of_run(const ForumTable& table, const Settings& settings, int count) {
     // A failed write leaves the old file; the user is told once the screen
     // is back, or the run's settings and keywords would vanish unnoticed.
+    // A file that was not there is not "left as it was": the run's settings
+    // are simply not kept.
+    bool existed = dos_exists(settings.global_file);
     bool failed = !write_global_file(table, settings) && !settings.global_file.empty() &&
                   !settings.keep_global_file;
     screen_end();
     if (failed)
-        std::fprintf(stderr, "Vexlan: could not write %s; it was left as it was.\n",
+        std::fprintf(stderr, "Vexlan: could not write %s%s\n", settings.global_file.c_str(),
+                     existed ? "; it was left as it was." : ".");
+    // A global file that is there but could not be read is not rewritten;
+    // without a word the user would not know that this run kept nothing.
+    if (settings.keep_global_file)
+        std::fprintf(stderr, "Vexlan: could not read %s; it was left as it was.\n",
                      settings.global_file.c_str());
     print_summary(settings);
     return count;

@@ -133,6 +133,15 @@ void apply_setting_line(const char* line, Settings& settings) {
     }
 }
 
+// An editor that saves text as UTF-8 may put a byte-order mark first. Read
+// as text, it would be a keyword that keeps the first section open, and
+// every settings line would then be taken as a keyword.
+void skip_byte_order_mark(std::FILE* f) {
+    unsigned char head[3] = {};
+    size_t n = std::fread(head, 1, sizeof head, f);
+    if (n != 3 || head[0] != 0xEF || head[1] != 0xBB || head[2] != 0xBF) std::rewind(f);
+}
+
 } // namespace
 
 void store_current_colors(Settings& settings) {
@@ -147,6 +156,7 @@ void read_global_file(ForumTable& table, Settings& settings) {
         settings.keep_global_file = dos_exists(settings.global_file);
         return;
     }
+    skip_byte_order_mark(f);
     LineReader reader{f};
     read_preferences(reader, table);
     read_non_preferences(reader, table);

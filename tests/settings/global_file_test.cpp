@@ -157,6 +157,20 @@ const ReadCase READ_CASES[] = {
          EXPECT_EQ(t.global_non_preference_keywords, (Lists{"\tb"}));
          EXPECT_EQ(s.stable_zone, 3);
      }},
+    {"a byte-order mark before the first line",
+     "\xEF\xBB\xBF\r\n\r\nMODEMSPEED=2400\r\nSTABLEZONE=3\r\n", nullptr,
+     [](const ForumTable& t, const Settings& s) {
+         EXPECT_TRUE(t.global_preference_keywords.empty());
+         EXPECT_TRUE(t.global_non_preference_keywords.empty());
+         EXPECT_EQ(s.modem_speed, 2400);
+         EXPECT_EQ(s.stable_zone, 3);
+     }},
+    {"a byte-order mark before a keyword", "\xEF\xBB\xBFprinter\r\n\r\n\r\nSTABLEZONE=1\r\n",
+     nullptr,
+     [](const ForumTable& t, const Settings& s) {
+         EXPECT_EQ(t.global_preference_keywords, (Lists{"printer"}));
+         EXPECT_EQ(s.stable_zone, 1);
+     }},
     {"long lines come in pieces of 149",
      std::string(200, 'x') + "\r\n" + std::string(149, 'y') + "\r\nz\r\n\r\n\r\nSTABLEZONE=2\r\n",
      nullptr,
