@@ -109,9 +109,6 @@ constexpr int PARAMS_LINE_SIZE = 150;
 // Like skip_lines; gives the number of lines actually read.
 int read_lines(char* buffer, int size, std::FILE* file, int count);
 std::string params_file_name(const Settings& settings);
-// Opens a file the user named for reading; a directory does not count as
-// one (errno EISDIR), as under DOS, where it could not be opened.
-std::FILE* open_for_reading(const std::string& dos_name);
 std::string first_word(const char* text);
 // Locations not given by the user: before the parameter file is opened,
 // and after it has named the forum directory.

@@ -4,9 +4,7 @@
  * "par" word.
  */
 #include <cctype>
-#include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 #include <vector>
 
 #include "driver/driver.h"
@@ -29,17 +27,6 @@ void skip_lines(char* buffer, int size, std::FILE* file, int count) {
 
 std::string params_file_name(const Settings& settings) {
     return settings.tapcis_dir + "PARAMS." + settings.params_ext;
-}
-
-std::FILE* open_for_reading(const std::string& dos_name) {
-    std::FILE* file = dos_fopen(dos_name, "r");
-    struct stat info;
-    if (file && ::fstat(::fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
-        std::fclose(file);
-        errno = EISDIR;
-        return nullptr;
-    }
-    return file;
 }
 
 std::string first_word(const char* text) {

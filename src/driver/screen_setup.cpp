@@ -101,7 +101,7 @@ void rebuild_layout() {
     add_layout_zones();
     win_pop();
     draw_status_line(*screen_settings);
-    set_full_redraw_needed();
+    set_full_redraw_needed(); // for the list drawn next, when no marking screen is open
     redraw_marking_screen_after_resize();
 }
 

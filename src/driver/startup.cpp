@@ -43,7 +43,7 @@ void install_help_keys() {
 // otherwise make the run's settings vanish silently.
 bool global_file_usable(const Settings& settings) {
     if (settings.global_file.empty()) return true;
-    std::FILE* file = open_for_reading(settings.global_file);
+    std::FILE* file = dos_fopen(settings.global_file, "r");
     if (!file) {
         const std::string why = last_path_error();
         problem_report(6, "VXLGLOB file:", settings.global_file.c_str(), "can't be opened.",
@@ -155,7 +155,7 @@ int vexlan_main(int argc, char** argv) {
 
     set_params_defaults(settings);
     const std::string params_name = params_file_name(settings);
-    std::FILE* params_file = open_for_reading(params_name);
+    std::FILE* params_file = dos_fopen(params_name, "r");
     if (!params_file) {
         const std::string why = last_path_error();
         problem_report(1, "Unable to locate PARAMS file", "Looking for:", params_name.c_str(),

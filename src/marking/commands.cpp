@@ -155,12 +155,9 @@ int handle_marking_command(Forum& forum, int32_t top_thread, int32_t top_row, in
     int key = key_wait();
     // The queue is read first: a key from elsewhere means it holds none of ours.
     if (own_keys_queued > 0) own_keys_queued = last_key_from_mouse() ? own_keys_queued - 1 : 0;
-    if (key == VK_RESIZE) { // the layout was rebuilt: draw everything again
-        set_full_redraw_needed();
-        redraw_menu_bar(settings);
-        draw_estimates_panel(forum, settings);
-        return MARK_CONTINUE;
-    }
+    // The layout's resize handler has already drawn the whole screen at the
+    // new size (redraw_marking_screen_after_resize).
+    if (key == VK_RESIZE) return MARK_CONTINUE;
     MarkingTurn turn{forum, settings, top_thread, top_row, cursor, cursor_row, win_rows()};
     turn.from_mouse = last_key_from_mouse();
     if (key == VK_MOUSE) {

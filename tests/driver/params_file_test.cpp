@@ -83,11 +83,11 @@ TEST(ForumDir, ADirectoryIsNoFileToRead) {
     TempDir dir;
     dir.write("PARAMS.CIS", "x\r\n");
     std::filesystem::create_directory(dir.path / "PARAMS.ALT");
-    std::FILE* file = open_for_reading(dir / "PARAMS.CIS");
+    std::FILE* file = dos_fopen(dir / "PARAMS.CIS", "r");
     ASSERT_NE(file, nullptr);
     std::fclose(file);
-    EXPECT_EQ(open_for_reading(dir / "PARAMS.ALT"), nullptr);
-    EXPECT_EQ(open_for_reading(dir / "PARAMS.XYZ"), nullptr);
+    EXPECT_EQ(dos_fopen(dir / "PARAMS.ALT", "r"), nullptr);
+    EXPECT_EQ(dos_fopen(dir / "PARAMS.XYZ", "r"), nullptr);
 }
 
 TEST(Locations, DefaultsFollowTheForumDirectory) {

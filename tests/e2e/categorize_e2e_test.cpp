@@ -19,14 +19,7 @@ constexpr const char* DEFAULT_SETTINGS =
     "HEXCOLORS= 20, 2F,  2,  17, 1F, 71,  71, 7F, 17,  71, 7F, 17\n"
     "STABLEZONE=0\n";
 
-std::string dos(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
+using e2e::dos;
 
 constexpr const char* PERSONAL_HEADER =
     "PERSONAL       -- These threads contain new messages to you --        PERSONAL";

@@ -9,14 +9,8 @@
 
 namespace {
 
-std::string dos(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
+using e2e::dos;
+using e2e::row_has;
 
 bool has_work_file(const e2e::Scratch& dir) {
     for (const std::string& name : dir.files_in("FORUMS"))
@@ -119,6 +113,17 @@ const std::vector<std::pair<int, std::string>> FIRST_ROWS = {{LIST_TOP + 1, "Alp
                                                              {LIST_TOP + 4, "Gamma"}};
 const std::vector<int> FIRST_MARK_ROWS = {LIST_TOP + 1, LIST_TOP + 2, LIST_TOP + 3, LIST_TOP + 4};
 
+// On the first list, with the cursor on Alpha: marks Alpha and Delta.
+void mark_alpha_and_delta(e2e::Session& s) {
+    s.send("R"); // Alpha, and down to Beta
+    ASSERT_TRUE(s.wait_for([&] { return row_has(s, 1, "Thread 2 of 4"); })) << s.screen_text();
+    s.send(e2e::key::down);
+    ASSERT_TRUE(s.wait_for([&] { return row_has(s, 1, "Thread 3 of 4"); })) << s.screen_text();
+    s.send("R"); // Delta
+    ASSERT_TRUE(s.wait_for([&] { return marks_at(s, FIRST_MARK_ROWS) == "R R "; }))
+        << s.screen_text();
+}
+
 // A visit on the second list that answers the unknown-threads question
 // "No" (the default), marks Epsilon as well and ends with F7.
 void third_visit(const e2e::Scratch& dir) {
@@ -164,17 +169,7 @@ TEST(ForumFiles, RoundTripOverThreeVisits) {
         ASSERT_TRUE(s->wait_for([&] {
             return shows_titles(*s, FIRST_ROWS) && marks_at(*s, FIRST_MARK_ROWS) == "    ";
         })) << s->screen_text();
-        s->send("R"); // Alpha, and down to Beta
-        ASSERT_TRUE(s->wait_for([&] {
-            return s->row_text(1).find("Thread 2 of 4") != std::string::npos;
-        })) << s->screen_text();
-        s->send(e2e::key::down);
-        ASSERT_TRUE(s->wait_for([&] {
-            return s->row_text(1).find("Thread 3 of 4") != std::string::npos;
-        })) << s->screen_text();
-        s->send("R"); // Delta
-        ASSERT_TRUE(s->wait_for([&] { return marks_at(*s, FIRST_MARK_ROWS) == "R R "; }))
-            << s->screen_text();
+        ASSERT_NO_FATAL_FAILURE(mark_alpha_and_delta(*s));
         s->send(e2e::key::f7);
         ASSERT_TRUE(s->wait_exit()) << s->screen_text();
         EXPECT_EQ(s->exit_code(), 1);
@@ -332,17 +327,7 @@ TEST(ForumFiles, GoingBackInTheSameRunReadsWhatTheVisitWrote) {
     dir.set_time("FORUMS/LATER.QSN", 2024, 3, 5, 11, 0);
     auto s = start_round(dir);
     ASSERT_TRUE(s->wait_for([&] { return shows_titles(*s, FIRST_ROWS); })) << s->screen_text();
-    s->send("R"); // Alpha, and down to Beta
-    ASSERT_TRUE(s->wait_for([&] {
-        return s->row_text(1).find("Thread 2 of 4") != std::string::npos;
-    })) << s->screen_text();
-    s->send(e2e::key::down);
-    ASSERT_TRUE(s->wait_for([&] {
-        return s->row_text(1).find("Thread 3 of 4") != std::string::npos;
-    })) << s->screen_text();
-    s->send("R"); // Delta
-    ASSERT_TRUE(s->wait_for([&] { return marks_at(*s, FIRST_MARK_ROWS) == "R R "; }))
-        << s->screen_text();
+    ASSERT_NO_FATAL_FAILURE(mark_alpha_and_delta(*s));
     s->send(e2e::key::f7);
     ASSERT_TRUE(s->wait_for([&] { return title_at(*s, LIST_TOP + 1) == "Solo"; }))
         << s->screen_text();

@@ -367,12 +367,7 @@ Scratch::~Scratch() {
 void Scratch::write(const std::string& name, std::string_view text, bool dos_lines) const {
     fs::path p = fs::path(path) / name;
     fs::create_directories(p.parent_path());
-    std::string body;
-    for (char c : text) {
-        if (c == '\n' && dos_lines) body += '\r';
-        body += c;
-    }
-    std::ofstream(p, std::ios::binary) << body;
+    std::ofstream(p, std::ios::binary) << (dos_lines ? dos(text) : std::string(text));
 }
 
 void Scratch::mkdir(const std::string& name) const {
@@ -428,5 +423,29 @@ std::string qsn_thread(long number, const std::string& title, int section,
     std::snprintf(line, sizeof line, "%ld: %-24.24s S %d / %s\n%d\n", number, title.c_str(),
                   section, section_name.c_str(), replies);
     return line;
+}
+
+void forum_of(const Scratch& dir, const std::string& name, int count, int hour) {
+    std::string qsn;
+    for (int k = 1; k <= count; ++k) {
+        char title[32];
+        std::snprintf(title, sizeof title, "Thread %02d", k);
+        qsn += qsn_thread(1000 + k, title, 1, "General", 0);
+    }
+    dir.write("FORUMS/" + name + ".QSN", qsn);
+    dir.set_time("FORUMS/" + name + ".QSN", 2024, 3, 5, hour, 0);
+}
+
+std::string dos(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+bool row_has(const Session& s, int row, std::string_view text) {
+    return s.row_text(row).find(text) != std::string::npos;
 }
 } // namespace e2e

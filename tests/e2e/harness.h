@@ -156,4 +156,11 @@ namespace e2e {
 // One thread entry of a thread list (*.QSN): the thread line and its count line.
 std::string qsn_thread(long number, const std::string& title, int section,
                        const std::string& section_name, int replies);
+// A forum FORUMS/<name>.QSN of `count` one-message threads "Thread 01" ...
+// in section 1, fetched on 5 March 2024 at `hour`:00.
+void forum_of(const Scratch& dir, const std::string& name, int count, int hour = 10);
+// `text` with CR LF line ends, as DOS programs write them.
+std::string dos(std::string_view text);
+// The screen row holds `text` somewhere.
+bool row_has(const Session& s, int row, std::string_view text);
 } // namespace e2e

@@ -3,28 +3,15 @@
 // a forum whose thread list is empty.
 #include <gtest/gtest.h>
 
-
 #include <set>
 
 #include "harness.h"
 
 namespace {
 
-// A forum of `count` one-message threads "Thread 01" ... in section 1.
-void forum_of(const e2e::Scratch& dir, const std::string& name, int count, int hour = 10) {
-    std::string qsn;
-    for (int k = 1; k <= count; ++k) {
-        char title[32];
-        std::snprintf(title, sizeof title, "Thread %02d", k);
-        qsn += e2e::qsn_thread(1000 + k, title, 1, "General", 0);
-    }
-    dir.write("FORUMS/" + name + ".QSN", qsn);
-    dir.set_time("FORUMS/" + name + ".QSN", 2024, 3, 5, hour, 0);
-}
+using e2e::forum_of;
 
-bool row_has(const e2e::Session& s, int row, std::string_view text) {
-    return s.row_text(row).find(text) != std::string::npos;
-}
+using e2e::row_has;
 
 // Screen rows: 1 and 2 the estimates panel, 3 to 23 the list, 24 the status line.
 constexpr int LIST_TOP = 3;

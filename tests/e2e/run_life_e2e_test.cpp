@@ -214,9 +214,7 @@ void forum_of_three(const e2e::Scratch& dir, const std::string& name, int hour) 
     dir.set_time("FORUMS/" + name + ".QSN", 2024, 3, 5, hour, 0);
 }
 
-bool row_has(const e2e::Session& s, int row, std::string_view text) {
-    return s.row_text(row).find(text) != std::string::npos;
-}
+using e2e::row_has;
 
 // The summary counts what the run's mark files ask for: marks of a visit
 // that is abandoned (Alt-N) are not written, so they leave the totals, and

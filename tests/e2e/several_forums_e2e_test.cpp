@@ -11,14 +11,7 @@
 
 namespace {
 
-std::string dos(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
+using e2e::dos;
 
 std::string qsn(const std::vector<std::tuple<long, std::string, int>>& threads) {
     std::string text;
