@@ -9,6 +9,7 @@
  *   screen_setup.cpp  screen_start, screen_build, draw_status_line, screen_end
  *   status_window.cpp status_open ... status_show
  *   problems.cpp      problem_report
+ *   report_install.cpp install_report_port
  *   help.cpp          the help-context stack and help_hotkey
  *   help_topics.cpp   the help texts
  *   forum_list.cpp    find_forums, select_forums_from_params, sort_forums
@@ -57,6 +58,9 @@ void status_progress(int percent);
 void status_close();
 void status_hide();
 void status_show();
+// Points the logic's report port at the status window, the problem window
+// and the readers' questions.
+void install_report_port();
 
 // ---- problems and help ----------------------------------------------------------
 // Lines that are nullptr are skipped. Always returns 0.

@@ -146,6 +146,7 @@ int vexlan_main(int argc, char** argv) {
 
     screen_start(settings);
     install_help_keys();
+    install_report_port();
     ForumTable& table = the_forum_table();
     table = ForumTable{};
     if (!global_file_usable(settings) || !history_dir_usable(settings)) {

@@ -1,8 +1,8 @@
 /*
  * What the history file, the mark file and update_forum_files share: the
  * names of a forum's files, the write-error report and the two halves of
- * update_forum_files. Their problem reports, help context and question go
- * through reader_services; their stage lines go to the status window.
+ * update_forum_files. Their problem reports, question and stage lines go
+ * through the report port.
  */
 #pragma once
 

@@ -7,19 +7,11 @@
  */
 #include <new>
 
-#include "driver/driver.h"
 #include "forum/history_stage.h"
 #include "forum/mark_stage.h"
 #include "forum/message_scan.h"
-#include "forum/reader_services.h"
+#include "forum/report.h"
 #include "forum/thread_list.h"
-#include "screen/kit.h"
-
-ReaderServices& reader_services() {
-    static ReaderServices services = {problem_report, status_line, status_progress, help_push,
-                                      help_pop,       help_hotkey, popup_buttons};
-    return services;
-}
 
 namespace {
 enum Stage {
@@ -80,7 +72,7 @@ int current_percent(const ReaderState& s) {
 
 int no_memory(Forum& forum) {
     free_forum_contents(forum);
-    reader_services().problem(4, "Insufficient memory to handle", forum.name.c_str(),
+    report_port().problem(4, "Insufficient memory to handle", forum.name.c_str(),
                               "If you are currently executing Vexlan from",
                               "a TAPCIS shell, try running from DOS instead.",
                               "Vexlan will continue to the next forum (if any).");
@@ -92,7 +84,7 @@ int no_memory(Forum& forum) {
 // (killing it would remove its mark file).
 int list_missing(Forum& forum) {
     free_forum_contents(forum);
-    reader_services().problem(4, "Unable to open the QSN file of", forum.name.c_str(),
+    report_port().problem(4, "Unable to open the QSN file of", forum.name.c_str(),
                               "Vexlan will continue to the next forum (if any).", nullptr, nullptr);
     return READ_NO_MEMORY;
 }
@@ -102,7 +94,7 @@ int list_missing(Forum& forum) {
 // lose its history, keywords or requests.
 int file_unreadable(Forum& forum, const char* what) {
     free_forum_contents(forum);
-    reader_services().problem(4, what, forum.name.c_str(),
+    report_port().problem(4, what, forum.name.c_str(),
                               "Vexlan will continue to the next forum (if any).", nullptr, nullptr);
     return READ_NO_MEMORY;
 }
@@ -115,7 +107,7 @@ int stage_result(int r, Forum& forum, const char* unreadable_text) {
 }
 
 int no_threads(Forum& forum) {
-    reader_services().problem(7, "No threads found in the QSN file",
+    report_port().problem(7, "No threads found in the QSN file",
                               "The current forum will be 'killed' and",
                               "Vexlan will continue to the next forum.", nullptr, nullptr);
     forum.killed = 1;
@@ -143,9 +135,9 @@ int run_step(ReaderState& s, Forum& forum, Settings& settings) {
     case STAGE_LIST:
         if (thread_list_step(s.list, forum) == LIST_MORE) return READ_NOT_DONE;
         if (forum.thread_count == 0) return no_threads(forum);
-        reader_services().line("   Sorting Threads");
+        report_port().line("   Sorting Threads");
         sort_threads(forum);
-        reader_services().line("   Eliminating Duplicate Threads");
+        report_port().line("   Eliminating Duplicate Threads");
         s.stage = STAGE_DUPLICATES;
         return READ_NOT_DONE;
     case STAGE_DUPLICATES:
@@ -189,7 +181,7 @@ int read_forum(Forum& forum, int32_t step_budget, Settings& settings, int& stop_
     try {
         for (int32_t done = 0; done < step_budget && result == READ_NOT_DONE; ++done) {
             result = run_step(s, forum, settings);
-            if (s.steps++ % PROGRESS_EVERY == 0) reader_services().progress(current_percent(s));
+            if (s.steps++ % PROGRESS_EVERY == 0) report_port().progress(current_percent(s));
         }
     } catch (const std::bad_alloc&) {
         reset_state(s);

@@ -5,9 +5,8 @@
 #include <cstring>
 #include <set>
 
-#include "driver/driver.h"
 #include "forum/forum_files.h"
-#include "forum/reader_services.h"
+#include "forum/report.h"
 #include "forum/stages.h"
 
 namespace {
@@ -18,7 +17,7 @@ std::set<std::string>& built_history_temps() {
 } // namespace
 
 void report_write_problem(const char* what) {
-    reader_services().problem(3, "Insufficient Disk Space (or other disk write error)", what,
+    report_port().problem(3, "Insufficient Disk Space (or other disk write error)", what,
                               "Original file has been restored", "Vexlan will now exit.",
                               "You should correct the problem and run Vexlan again.");
 }

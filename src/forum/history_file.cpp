@@ -11,7 +11,7 @@
  */
 #include <cstring>
 
-#include "driver/driver.h"
+#include "forum/report.h"
 #include "forum/history_stage.h"
 
 namespace {
@@ -217,7 +217,7 @@ void end_of_old_file(HistoryStage& s, const Settings& settings) {
         return;
     }
     put(s, " 63HS");
-    status_line("   Creating VXH History");
+    report_port().line("   Creating VXH History");
     s.thread_index = 0;
     s.step = Step::history_threads;
 }
@@ -251,7 +251,7 @@ void current_block_step(HistoryStage& s, Forum& forum, Settings& settings) {
         break;
     default:
         put(s, " 63EC");
-        status_line("   Reading VXH");
+        report_port().line("   Reading VXH");
         s.step = s.old_file ? Step::old_lines : Step::closing;
         break;
     }
@@ -276,7 +276,7 @@ int history_stage_step(HistoryStage& s, Forum& forum, Settings& settings) {
     case Step::create:
         s.temp.reset(dos_fopen(s.temp_name, "wb"));
         s.line_count = 0;
-        status_line("   Writing Current");
+        report_port().line("   Writing Current");
         if (!s.temp) s.write_error = true;
         s.step = s.temp ? Step::current_start : Step::closing;
         return STAGE_MORE;
@@ -404,7 +404,7 @@ int write_history_temp(Forum& forum, Settings& settings, bool& write_error, bool
         if (!forum.killed) write_error = true;
         return 1;
     }
-    status_line("   Updating VXH");
+    report_port().line("   Updating VXH");
     bool ok = (settings.aging_count == 0 || rewrite_marks(f.get(), forum)) &&
               append_preferences(f.get(), forum);
     if (!close_checked(f) || !ok) {

@@ -11,13 +11,11 @@
 #include <cctype>
 #include <cstring>
 
-#include "driver/driver.h"
 #include "forum/mark_stage.h"
-#include "forum/reader_services.h"
+#include "forum/report.h"
 
 namespace {
 constexpr int LINE_SIZE = 150;
-constexpr int YES_BUTTON = 1;
 using Step = MarkStep;
 
 bool match_word(const char*& p, const char* word) {
@@ -58,20 +56,7 @@ namespace {
 // user asked for no warnings or has seen it for this list already.
 bool delete_kept_requests(const MarkStage& s, const Forum& forum, const Settings& settings) {
     if (s.kept == 0 || settings.no_warnings || forum.rerun) return false;
-    char count[64];
-    std::snprintf(count, sizeof count, "There were %d threads found in the pre-existing",
-                  static_cast<int>(s.kept));
-    std::vector<std::string> lines = {count,
-                                      "MRK file which had no matches in the QSN file.",
-                                      "Should they be deleted?",
-                                      "",
-                                      "(See item 8 in the 'Problem Solving' appendix",
-                                      " of the manual for more information.)"};
-    reader_services().push(HELP_UNKNOWN_THREADS);
-    int answer =
-        reader_services().ask(-1, -1, lines, {" Yes ", "  No "}, 2, "Unknown Threads in MRK");
-    reader_services().pop();
-    return answer == YES_BUTTON;
+    return report_port().drop_unknown_requests(s.kept);
 }
 
 // One request of the old file; false at its end.
@@ -122,7 +107,7 @@ void open_step(MarkStage& s, const Forum& forum) {
         return;
     }
     s.old_length = file_length(s.old_file.get());
-    status_line("   Processing MRK");
+    report_port().line("   Processing MRK");
     s.kept = 0;
     // Built once, so that a request costs a binary search, not a walk over
     // every thread.
@@ -193,7 +178,7 @@ bool append_requests(std::FILE* f, const Forum& forum, bool& empty) {
 
 int write_mark_temp(Forum& forum, Settings& settings, bool& write_error, bool& empty) {
     std::string temp_name = forum_file_name(settings.forum_dir, forum, ".mr$");
-    status_line("   Updating MRK");
+    report_port().line("   Updating MRK");
     WorkFile f(dos_fopen(temp_name, "ab"));
     if (!f || !append_requests(f.get(), forum, empty)) write_error = true;
     if (f && !close_checked(f)) write_error = true;

@@ -7,11 +7,9 @@
  */
 #include <cstring>
 
-#include "driver/driver.h"
 #include "forum/message_scan.h"
-#include "forum/reader_services.h"
+#include "forum/report.h"
 #include "forum/scan_fields.h"
-#include "screen/kit.h"
 
 namespace {
 constexpr int LINE_SIZE = 150;
@@ -137,13 +135,6 @@ void count_message(MessageStage& s, Forum& forum, const Header& h) {
     s.previous_start = h.start;
 }
 
-void show_altered_warning() {
-    ReaderServices& io = reader_services();
-    io.push(HELP_ALTERED_MSG);
-    io.hotkey(VK_F1);
-    io.pop();
-}
-
 // The end of a pass: the open runs are closed, and either the last
 // session's part is read again or the scan is over.
 int end_pass(MessageStage& s, Forum& forum, Settings& settings) {
@@ -164,7 +155,7 @@ int end_pass(MessageStage& s, Forum& forum, Settings& settings) {
         return STAGE_MORE;
     }
     bool unmarked = s.last_marker == 0 && s.length > UNMARKED_SIZE_MAX;
-    if ((far_apart || unmarked) && !settings.no_warnings && !forum.rerun) show_altered_warning();
+    if ((far_apart || unmarked) && !settings.no_warnings && !forum.rerun) report_port().altered_message_file();
     s.reader.reset();
     s.previous_thread = -1;
     s.have_lookup = false;
@@ -179,7 +170,7 @@ int open_scan(MessageStage& s, Forum& forum, Settings& settings) {
     s.titles.build(forum);
     s.first_seconds.assign(forum.threads.size(), 0);
     s.last_seconds.assign(forum.threads.size(), 0);
-    reader_services().line("   Processing MSG");
+    report_port().line("   Processing MSG");
     return STAGE_MORE;
 }
 } // namespace

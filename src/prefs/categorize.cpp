@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "driver/driver.h"
+#include "forum/report.h"
 #include "marking/marking.h"
 #include "prefs/keyword_filter.h"
 #include "prefs/prefs.h"
@@ -168,7 +168,7 @@ void categorize_forum(Forum& forum, bool first_time, Settings& settings) {
     while (!match_keywords_step(forum, 1000000, settings)) {
     }
     settings.rerun_mode = forum.rerun ? 2 : 1;
-    if (first_time) status_line("   Categorizing Threads");
+    if (first_time) report_port().line("   Categorizing Threads");
     for (int32_t i = 0; i < static_cast<int32_t>(forum.threads.size()); ++i) {
         Thread& thread = forum.threads[i];
         thread.category = thread_category(thread, settings);
@@ -176,7 +176,7 @@ void categorize_forum(Forum& forum, bool first_time, Settings& settings) {
         thread.mark = default_mark(thread, settings);
         if (thread.mark == 'R') update_thread_estimate(forum, i, settings);
     }
-    if (first_time) status_line("   Sorting threads");
+    if (first_time) report_port().line("   Sorting threads");
     std::sort(forum.threads.begin(), forum.threads.end(),
               [](const Thread& a, const Thread& b) { return compare_threads(a, b) < 0; });
     rebuild_category_starts(forum);

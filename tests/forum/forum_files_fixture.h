@@ -10,48 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver.h"
 #include "forum/history_stage.h"
 #include "forum/mark_stage.h"
-#include "forum/reader_services.h"
 #include "platform/temp_dir.h"
+#include "reader_fixture.h"
 
-struct Recorded {
-    struct Problem {
-        int number;
-        std::vector<std::string> lines;
-    };
-    struct Question {
-        std::vector<std::string> lines, buttons;
-        int default_button;
-        std::string title;
-        int help;
-    };
-    std::vector<Problem> problems;
-    std::vector<Question> questions;
-    int answer = 2; // the default button, as Enter would give
-};
-
-inline Recorded& recorded() {
-    static Recorded r;
-    return r;
-}
-
-inline int record_problem(int number, const char* a, const char* b, const char* c, const char* d,
-                          const char* e) {
-    Recorded::Problem p{number, {}};
-    for (const char* line : {a, b, c, d, e})
-        if (line) p.lines.push_back(line);
-    recorded().problems.push_back(p);
-    return 0;
-}
-
-inline int record_question(int, int, const std::vector<std::string>& lines,
-                           const std::vector<std::string>& buttons, int default_button,
-                           std::string_view title) {
-    recorded().questions.push_back(
-        {lines, buttons, default_button, std::string(title), help_context()});
-    return recorded().answer;
+// The recorder of the running test.
+inline ServiceRecorder& recorded() {
+    return *ServiceRecorder::active;
 }
 
 inline DosDateTime dos_time(int year, int month, int day, int hour, int minute, int second) {
@@ -74,13 +40,9 @@ class ForumFiles : public ::testing::Test {
     TempDir dir;
     Forum forum;
     Settings settings;
-    ReaderServices saved_services;
+    ServiceRecorder services;
 
     void SetUp() override {
-        recorded() = Recorded{};
-        saved_services = reader_services();
-        reader_services().problem = record_problem;
-        reader_services().ask = record_question;
         platform_fail_writes_after(-1);
         forum.name = "CIS";
         settings.history_dir = dir.path.string() + "/";
@@ -88,7 +50,6 @@ class ForumFiles : public ::testing::Test {
     }
     void TearDown() override {
         platform_fail_writes_after(-1);
-        reader_services() = saved_services;
     }
 
     void add(const char* title, int section, int32_t number, int32_t messages = 1) {

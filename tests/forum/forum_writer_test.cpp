@@ -59,7 +59,7 @@ TEST_F(Writer, AFailureAtAnyWriteKeepsBothFiles) {
     for (long after = 0; after < 42; ++after) {
         SCOPED_TRACE(after);
         read_and_mark();
-        recorded() = Recorded{};
+        recorded().clear();
         platform_fail_writes_after(after);
         EXPECT_EQ(update_forum_files(forum, settings), 0);
         platform_fail_writes_after(-1);
@@ -76,7 +76,7 @@ TEST_F(Writer, AMissingHistoryWorkFileFailsUnlessTheForumIsKilled) {
     expect_old_files();
     expect_problem("while attempting to write MRK file.");
 
-    recorded() = Recorded{};
+    recorded().clear();
     forum.killed = 1;
     EXPECT_EQ(update_forum_files(forum, settings), 1);
     EXPECT_EQ(read("CIS.VXH"), old_history);
@@ -157,7 +157,7 @@ TEST_F(Writer, AWorkFileThatCannotBeOpenedKeepsBothFiles) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        recorded() = Recorded{};
+        recorded().clear();
         free_forum_contents(forum);
         add("Alpha", 1, 10, 2);
         add("Beta", 2, 11, 1);

@@ -52,43 +52,31 @@ TEST(MarkRequest, EveryBlankStandsForAnyRunOfWhiteSpace) {
 
 TEST_F(Marks, UnknownRequestsAskAndAreKeptOrDeleted) {
     struct Case {
-        int answer;
+        bool drop;
         std::string result;
     } cases[] = {
-        {2, "REA THR NUM : 1\r\nREATHRNUM:3\r\nREA THR NUM: 2\r\n"}, // "  No "
-        {0, "REA THR NUM : 1\r\nREATHRNUM:3\r\nREA THR NUM: 2\r\n"}, // Esc
-        {1, "REA THR NUM: 2\r\n"},                                   // " Yes "
+        {false, "REA THR NUM : 1\r\nREATHRNUM:3\r\nREA THR NUM: 2\r\n"},
+        {true, "REA THR NUM: 2\r\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.answer);
-        recorded() = Recorded{};
-        recorded().answer = c.answer;
+        SCOPED_TRACE(c.drop);
+        recorded().clear();
+        recorded().drop = c.drop;
         write("CIS.MRK", "REA THR NUM : 1\r\nREA THR NUM: 2\r\n  REA THR NUM: 4\r\nREA THR NUM:\r\n"
                          "junk\r\nREATHRNUM:3");
         free_forum_contents(forum);
         add("Listed", 1, 2);
         forum.threads[0].mark = 'R';
         EXPECT_EQ(rebuilt(), c.result);
-        ASSERT_EQ(recorded().questions.size(), 1u);
-        const Recorded::Question& q = recorded().questions[0];
-        EXPECT_EQ(q.lines,
-                  (std::vector<std::string>{"There were 2 threads found in the pre-existing",
-                                            "MRK file which had no matches in the QSN file.",
-                                            "Should they be deleted?", "",
-                                            "(See item 8 in the 'Problem Solving' appendix",
-                                            " of the manual for more information.)"}));
-        EXPECT_EQ(q.buttons, (std::vector<std::string>{" Yes ", "  No "}));
-        EXPECT_EQ(q.default_button, 2);
-        EXPECT_EQ(q.title, "Unknown Threads in MRK");
-        EXPECT_EQ(q.help, HELP_UNKNOWN_THREADS);
+        EXPECT_EQ(recorded().questions, std::vector<int32_t>{2});
         EXPECT_EQ(files(), std::vector<std::string>{"CIS.MRK"});
     }
 }
 
 TEST_F(Marks, NoQuestionOnNoWarningsOrRerun) {
     for (int rerun : {0, 1}) {
-        recorded() = Recorded{};
-        recorded().answer = 1;
+        recorded().clear();
+        recorded().drop = true;
         settings.no_warnings = !rerun;
         forum.rerun = rerun;
         write("CIS.MRK", "REA THR NUM: 1\r\n");
@@ -139,7 +127,7 @@ TEST_F(Marks, ReadingWriteFailureKeepsTheOldFile) {
     const std::string old = "REA THR NUM: 1\r\nREA THR NUM: 2\r\nREA THR NUM: 3\r\n";
     for (long after : {0L, 5L, 20L}) {
         SCOPED_TRACE(after);
-        recorded() = Recorded{};
+        recorded().clear();
         write("CIS.MRK", old);
         platform_fail_writes_after(after);
         EXPECT_EQ(read_marks(), STAGE_WRITE_ERROR);

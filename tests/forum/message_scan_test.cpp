@@ -3,7 +3,6 @@
 
 #include "forum/message_scan.h"
 #include "reader_fixture.h"
-#include "screen/kit.h"
 
 namespace {
 std::string message(int section, const std::string& subject, int day = 21,
@@ -49,8 +48,7 @@ struct Scan {
     int32_t personal(int i) const { return forum.threads[size_t(i)].personal_count; }
     const MessageStats* stats(int i) const { return forum.threads[size_t(i)].stats.get(); }
     bool warned() const {
-        return services.help ==
-               std::vector<std::string>{"push 17", "key " + std::to_string(VK_F1), "pop"};
+        return services.altered_warnings == 1;
     }
 };
 } // namespace
@@ -88,7 +86,7 @@ TEST(MessageScan, AlteredFileWarning) {
         s.run(c.bytes);
         EXPECT_EQ(s.warned(), c.warned) << c.bytes.size();
         if (!c.warned) {
-            EXPECT_TRUE(s.services.help.empty());
+            EXPECT_EQ(s.services.altered_warnings, 0);
         }
         EXPECT_EQ(s.services.lines, std::vector<std::string>{"   Processing MSG"});
     }
@@ -130,7 +128,7 @@ TEST(MessageScan, RunsSubjectsAndSectionStatistics) {
     EXPECT_EQ(s.forum.sections[5]->byte_count, p6 - p5);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(s.personal(i), 0);
-    EXPECT_TRUE(s.services.help.empty());
+    EXPECT_EQ(s.services.altered_warnings, 0);
 }
 
 TEST(MessageScan, PersonalThreadsComeFromTheLastSession) {
@@ -170,7 +168,7 @@ TEST(MessageScan, PersonalThreadsComeFromTheLastSession) {
         EXPECT_EQ(s.stats(1)->message_count, 3); // statistics cover the whole file
         EXPECT_EQ(s.warned(), c.warned) << c.bytes.size();
         if (!c.warned) {
-            EXPECT_TRUE(s.services.help.empty());
+            EXPECT_EQ(s.services.altered_warnings, 0);
         }
     }
 }

@@ -1,5 +1,5 @@
 // Shared by the forum reader tests: a scratch directory, file writing, and a
-// recorder of the driver services the readers call.
+// recorder of what the logic reports through the report port.
 #pragma once
 
 #include <cstdlib>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "forum/reader_services.h"
+#include "forum/report.h"
 
 struct ScratchDir {
     std::filesystem::path path;
@@ -29,21 +29,24 @@ struct Problem {
     std::vector<std::string> lines;
 };
 
-// Installs itself as the readers' services for its lifetime.
+// Installs itself as the report port for its lifetime and records what the
+// logic reports; the innermost one in force records.
 struct ServiceRecorder {
     static inline ServiceRecorder* active = nullptr;
-    ReaderServices saved;
+    ReportPort saved;
     ServiceRecorder* outer = nullptr;
     std::vector<Problem> problems;
     std::vector<std::string> lines;
     std::vector<int> progress;
-    std::vector<std::string> help; // "push 17", "key -59", "pop"
+    std::vector<int32_t> questions; // the counts drop_unknown_requests was asked about
+    int altered_warnings = 0;
+    bool drop = false; // the answer to the question: keep, as the default button gives
 
     ServiceRecorder() {
-        saved = reader_services();
+        saved = report_port();
         outer = active;
         active = this;
-        ReaderServices& s = reader_services();
+        ReportPort& s = report_port();
         s.problem = [](int n, const char* a, const char* b, const char* c, const char* d,
                        const char* e) {
             Problem p{n, {}};
@@ -54,15 +57,25 @@ struct ServiceRecorder {
         };
         s.line = [](const std::string& t) { active->lines.push_back(t); };
         s.progress = [](int p) { active->progress.push_back(p); };
-        s.push = [](int c) { active->help.push_back("push " + std::to_string(c)); };
-        s.pop = [] { active->help.push_back("pop"); };
-        s.hotkey = [](int k) {
-            active->help.push_back("key " + std::to_string(k));
-            return 1;
+        s.drop_unknown_requests = [](int32_t count) {
+            active->questions.push_back(count);
+            return active->drop;
         };
+        s.altered_message_file = [] { ++active->altered_warnings; };
     }
+    ServiceRecorder(const ServiceRecorder&) = delete;
+    ServiceRecorder& operator=(const ServiceRecorder&) = delete;
     ~ServiceRecorder() {
-        reader_services() = saved;
+        report_port() = saved;
         active = outer;
+    }
+    // Forgets what was recorded and answers "keep" again.
+    void clear() {
+        problems.clear();
+        lines.clear();
+        progress.clear();
+        questions.clear();
+        altered_warnings = 0;
+        drop = false;
     }
 };

@@ -131,7 +131,8 @@ TEST(ThreadList, SortsMergesAndCountsMessages) {
     EXPECT_EQ(f.sections[4]->name, "Hardware Help");
     EXPECT_FALSE(f.sections[19]);
     EXPECT_EQ(run.services.lines,
-              (std::vector<std::string>{"   Sorting Threads", "   Eliminating Duplicate Threads"}));
+              (std::vector<std::string>{"   Sorting Threads", "   Eliminating Duplicate Threads",
+                                        "   Writing Current", "   Reading VXH"}));
     EXPECT_TRUE(run.services.problems.empty());
     EXPECT_FALSE(f.killed);
 }

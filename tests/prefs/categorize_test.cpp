@@ -11,7 +11,7 @@
 #include "driver/driver.h"
 #include "marking/marking.h"
 #include "prefs/prefs.h"
-#include "screen/kit.h"
+#include "forum/reader_fixture.h"
 
 namespace {
 
@@ -574,31 +574,15 @@ TEST(Categorize, FirstCallAddsTheDefaultDownloadsToTheEstimates) {
 // forum's name and indented by three blanks; a later call adds no line.
 TEST(Categorize, FirstCallShowsItsStagesInTheStatusWindow) {
     GlobalListsCleared cleanup;
-    kit_reset();
+    ServiceRecorder report;
     Forum forum;
     Settings settings;
     define_section(forum, 1, "Chat");
     add_thread(forum, "Flame war", 1, 100, 1);
-    status_open("IBMPRO");
-    auto screen = [] {
-        std::vector<std::string> rows;
-        for (int row = 0; row <= rows_last(); ++row)
-            rows.push_back(screen_text(row));
-        return rows;
-    };
     categorize_forum(forum, true, settings);
-    std::vector<std::string> rows = screen();
-    size_t name_row = 0, col = std::string::npos;
-    for (size_t r = 0; r < rows.size() && col == std::string::npos; ++r)
-        if ((col = rows[r].find("IBMPRO")) != std::string::npos) name_row = r;
-    ASSERT_NE(col, std::string::npos);
-    const std::string lines[] = {"   Categorizing Threads", "   Sorting threads"};
-    for (size_t k = 0; k < 2; ++k) {
-        ASSERT_LT(name_row + 1 + k, rows.size());
-        EXPECT_EQ(rows[name_row + 1 + k].substr(col, lines[k].size()), lines[k]);
-    }
+    EXPECT_EQ(report.lines,
+              (std::vector<std::string>{"   Categorizing Threads", "   Sorting threads"}));
+    report.clear();
     categorize_forum(forum, false, settings);
-    EXPECT_EQ(screen(), rows);
-    status_close();
-    kit_reset();
+    EXPECT_TRUE(report.lines.empty());
 }
