@@ -10,7 +10,8 @@
  *   status_window.cpp status_open ... status_show
  *   problems.cpp      problem_report
  *   report_install.cpp install_report_port
- *   help.cpp          the help-context stack and help_hotkey
+ *   help.cpp          help_hotkey (the stack is the kit's)
+ *   help_ids.h        the help contexts (driver only)
  *   help_topics.cpp   the help texts
  *   forum_list.cpp    find_forums, select_forums_from_params, sort_forums
  *   forum_loop.cpp    run_forum_loop, order_threads_for_writing, print_summary
@@ -68,24 +69,7 @@ int problem_report(int number, const char* line1 = nullptr, const char* line2 = 
                    const char* line3 = nullptr, const char* line4 = nullptr,
                    const char* line5 = nullptr);
 
-constexpr int HELP_MARKING = 0;
-constexpr int HELP_VIEW_TEXT = 1;
-constexpr int HELP_KEYWORDS = 2;
-constexpr int HELP_MODEM = 6;
-constexpr int HELP_SECTION_NUMBERS = 7;
-constexpr int HELP_KEYWORD_KIND = 8;
-constexpr int HELP_LEFT_EXIT = 9;
-constexpr int HELP_KILL = 10;
-constexpr int HELP_PROBLEMS = 11;
-constexpr int HELP_SECTION_CHOICE = 12;
-constexpr int HELP_COLORS = 14;
-constexpr int HELP_NO_SCROLL = 15;
-constexpr int HELP_UNKNOWN_THREADS = 16;
-constexpr int HELP_ALTERED_MSG = 17;
-
-void help_push(int context);
-void help_pop();
-int help_context(); // the context on top
+// Shows the topic of the kit's help context on top (F1, F3, Alt-F1, Alt-F3).
 int help_hotkey(int key);
 
 struct HelpTopic {

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "driver/driver.h"
+#include "driver/help_ids.h"
 #include "marking/marking.h"
 #include "prefs/prefs.h"
 #include "screen/kit.h"

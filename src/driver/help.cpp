@@ -1,19 +1,11 @@
 /*
- * Context help: the stack of help contexts that dialogs push on entry and
- * pop on exit, and the hot-key handler that shows the topic of the context
- * on top from inside any key wait.
+ * Context help: the hot-key handler that shows the topic of the kit's help
+ * context on top from inside any key wait.
  */
-#include <array>
-#include <cstdint>
-
 #include "driver/driver.h"
 #include "screen/kit.h"
 
 namespace {
-
-// The five most recent contexts, the top first. Context 0 (the marking
-// screen) fills the stack at start, so it is in force when nothing is pushed.
-std::array<uint8_t, 5> help_stack = {0, 0, 0, 0, 0};
 
 // Set while a help window is up, so a help key inside it cannot nest.
 bool help_busy = false;
@@ -25,22 +17,6 @@ void show_topic(const HelpTopic* topic, int row, int col) {
 }
 
 } // namespace
-
-void help_push(int context) {
-    for (std::size_t i = help_stack.size() - 1; i > 0; --i)
-        help_stack[i] = help_stack[i - 1];
-    help_stack[0] = static_cast<uint8_t>(context);
-}
-
-// The last entry keeps its value, so a pop never empties the stack.
-void help_pop() {
-    for (std::size_t i = 0; i + 1 < help_stack.size(); ++i)
-        help_stack[i] = help_stack[i + 1];
-}
-
-int help_context() {
-    return help_stack[0];
-}
 
 int help_hotkey(int key) {
     if (help_busy) {

@@ -4,6 +4,7 @@
  * (Alt-F1, Alt-F3). Every line is shown exactly as written here.
  */
 #include "driver/driver.h"
+#include "driver/help_ids.h"
 
 namespace {
 

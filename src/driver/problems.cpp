@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "driver/driver.h"
+#include "driver/help_ids.h"
 #include "screen/kit.h"
 
 std::vector<std::string> problem_lines(int number, const char* line1, const char* line2,

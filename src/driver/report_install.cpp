@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "driver/driver.h"
+#include "driver/help_ids.h"
 #include "forum/report.h"
 #include "screen/kit.h"
 

@@ -31,6 +31,7 @@
  *   key_queue.cpp      the 30-entry queue and the hot-key table (pure)
  *   key_input.cpp      key_wait and the terminal reader, mouse events
  *   mouse_zones.cpp    click zones and their stack
+ *   help_stack.cpp     the help-context stack
  *   popup_frame.cpp    pop-up scheme, placement, popup_open / popup_close
  *   popup_menu.cpp, popup_buttons.cpp, message_box.cpp, popup_grid.cpp,
  *   popup_checklist.cpp, popup_form.cpp, color_picker.cpp: one pop-up each
@@ -302,6 +303,12 @@ int mouse_col();
 // The last click in the current window's text area (row 0 = its first row).
 int mouse_win_row();
 int mouse_win_col();
+
+// ---- help contexts ---------------------------------------------------------------
+// A stack of five context numbers, 0 at the start; a pop never empties it.
+void help_push(int context);
+void help_pop();
+int help_context(); // the context on top
 
 // ---- other -----------------------------------------------------------------------
 void tone(int hertz, int ticks);

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "driver/help_ids.h"
+#include "screen/kit.h"
 
 namespace {
 
