@@ -13,6 +13,8 @@
  *   buffered_reader.cpp windowed byte-exact reading of message files
  *   mark_file.cpp       the *.MRK mark file: reading stage and writer
  *   forum_writer.cpp    update_forum_files
+ *   forum_files.cpp     what the history and mark files share (forum_files.h)
+ *   report.cpp          the report port's silent defaults (report.h)
  */
 #pragma once
 
