@@ -6,7 +6,7 @@
  *   startup.cpp       program entry steps, memory test, environment
  *   command_line.cpp  parse_command_line, set_directory_value
  *   params_file.cpp   the parameter file: skip_lines, the forum directory
- *   screen_setup.cpp  screen_start, screen_build, draw_status_line, screen_end
+ *   screen_setup.cpp  screen_start, screen_build, screen_end (the layout is marking/layout.h)
  *   status_window.cpp status_open ... status_show
  *   problems.cpp      problem_report
  *   report_install.cpp install_report_port
@@ -43,14 +43,7 @@ void set_mono_palette(Settings& settings);
 
 void screen_start(Settings& settings);
 void screen_build(Settings& settings);
-void draw_status_line(const Settings& settings);
 void screen_end();
-
-// The four windows of the screen layout.
-extern int menu_bar_window;
-extern int estimates_window;
-extern int list_window;
-extern int status_line_window;
 
 // ---- status window -------------------------------------------------------------
 void status_open(const std::string& title);

@@ -6,6 +6,7 @@
  */
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "driver/driver.h"
 #include "driver/help_ids.h"
@@ -44,6 +45,13 @@ int visit_forum(Forum& forum, Settings& settings) {
         categorize_forum(forum, true, settings);
         status_hide();
         step = run_marking_screen(forum, settings);
+        if (step == MARK_QUIT) {
+            // Nothing of this forum and no settings are written, and the
+            // reading's work files are not left behind.
+            discard_forum_work_files(forum, settings);
+            screen_end();
+            std::exit(0);
+        }
         status_show();
         if (step == MARK_ABANDON) {
             discard_forum_work_files(forum, settings);

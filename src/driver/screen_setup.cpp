@@ -1,109 +1,17 @@
 /*
  * The screen around the forum loop: colours and palette, the start of the
- * terminal, the four windows of the layout (menu bar, estimates, thread
- * list, status line) with their mouse zones, the status line, the rebuild
- * after a terminal resize, and the restore at the end.
+ * terminal, building the marking screen's layout, and the restore at the end.
  */
-#include <algorithm>
 #include <cstdlib>
 
 #include "driver/driver.h"
-#include "marking/marking.h"
+#include "marking/layout.h"
 #include "screen/kit.h"
-
-int menu_bar_window = 0;
-int estimates_window = 0;
-int list_window = 0;
-int status_line_window = 0;
-
-const Settings* screen_settings = nullptr; // the run's settings, for redraws
 
 namespace {
 
 bool screen_started = false;
 int saved_normal = 0x07, saved_reverse = 0x70, saved_bright = 0x0F, saved_border = 0x07;
-std::vector<int> layout_zones;
-
-int make_window(int top, int left, int bottom, int right, int normal, int bright, int reverse) {
-    int id = win_create(top, left, bottom, right);
-    if (id) {
-        win_select(id);
-        win_set_colors(normal, reverse, bright, normal);
-    }
-    return id;
-}
-
-// The list has one row at least, even where the status line covers it on a
-// terminal of a few lines: without a list window of its own the list would
-// be drawn on the whole screen, and stay there after the terminal grows.
-int list_bottom() {
-    return std::max(rows_last() - 1, 3);
-}
-
-void create_layout(const Settings& s) {
-    int rows = rows_last(), cols = cols_last();
-    menu_bar_window = make_window(0, 0, 1, cols, s.menu_normal, s.menu_bright, s.menu_reverse);
-    estimates_window =
-        make_window(1, 0, 2, cols, s.estimates_normal, s.estimates_bright, s.estimates_reverse);
-    list_window = make_window(3, 0, list_bottom(), cols, s.threads_normal, s.threads_bright,
-                              s.threads_reverse);
-    status_line_window = make_window(rows, 0, rows, cols, s.estimates_normal, s.estimates_bright,
-                                     s.estimates_reverse);
-}
-
-// Clicks: the estimates panel pages up, the status line pages down; in the
-// thread list the two edge columns on each side step between categories
-// and the middle asks the marking screen to look at the click.
-void add_layout_zones() {
-    for (int zone : layout_zones)
-        mouse_zone_remove(zone);
-    layout_zones.clear();
-    auto add = [](int window, int top, int left, int bottom, int right, int key) {
-        if (!window) return;
-        win_select(window);
-        layout_zones.push_back(mouse_zone_add(top, left, bottom, right, key));
-    };
-    int list_rows = rows_last() - 3, width = cols_last() + 1;
-    add(estimates_window, 0, 0, 1, width - 1, VK_PGUP);
-    add(list_window, 0, 0, list_rows - 1, 1, VK_LEFT);
-    add(list_window, 0, width - 2, list_rows - 1, width - 1, VK_RIGHT);
-    add(list_window, 0, 2, list_rows - 1, width - 3, VK_MOUSE);
-    add(status_line_window, 0, 0, 0, width - 1, VK_PGDN);
-}
-
-void destroy_layout() {
-    for (int* id : {&status_line_window, &list_window, &estimates_window, &menu_bar_window}) {
-        if (*id) win_destroy(*id);
-        *id = 0;
-    }
-}
-
-// The titles belong to the marking screen, which also draws them each time
-// it opens; their mouse zones come with its menu bar record.
-void draw_menu_bar_area(const Settings& settings) {
-    if (!menu_bar_window) return;
-    win_select(menu_bar_window);
-    redraw_menu_bar(settings);
-}
-
-// Called by the kit when the terminal has changed size. The windows keep
-// their ids and their place in the stack, so a status window or pop-up over
-// the layout stays on top; their click zones follow the new widths.
-void rebuild_layout() {
-    if (!screen_settings) return;
-    const int rows = rows_last(), cols = cols_last();
-    win_push();
-    win_move(menu_bar_window, 0, 0, 1, cols);
-    win_move(estimates_window, 1, 0, 2, cols);
-    win_move(list_window, 3, 0, list_bottom(), cols);
-    win_move(status_line_window, rows, 0, rows, cols);
-    draw_menu_bar_area(*screen_settings);
-    add_layout_zones();
-    win_pop();
-    draw_status_line(*screen_settings);
-    set_full_redraw_needed(); // for the list drawn next, when no marking screen is open
-    redraw_marking_screen_after_resize();
-}
 
 } // namespace
 
@@ -154,31 +62,12 @@ void screen_start(Settings& settings) {
                      settings.popup_normal);
 }
 
+// The layout is the marking screen's; the driver only says when it is built.
 void screen_build(Settings& settings) {
-    screen_settings = &settings;
-    create_layout(settings);
     popup_set_colors(settings.popup_normal, settings.popup_reverse, settings.popup_bright,
                      settings.popup_normal);
     if (settings.mouse_enabled) mouse_init();
-    draw_menu_bar_area(settings);
-    add_layout_zones();
-    draw_status_line(settings);
-    kit_set_resize_handler(rebuild_layout);
-}
-
-void draw_status_line(const Settings& s) {
-    if (!status_line_window) return;
-    win_push();
-    win_select(status_line_window);
-    win_set_colors(s.estimates_normal, s.estimates_reverse, s.estimates_bright, s.estimates_normal);
-    win_clear();
-    const int attr = s.estimates_reverse;
-    const std::string help = "F1 = Help";
-    win_print(0, 1, attr, "Vexlan");
-    win_print(0, 43, attr, VEXLAN_VERSION_TEXT);
-    win_print(0, cols_last() - static_cast<int>(help.size()), attr, help);
-    win_pop();
-    screen_update();
+    layout_build(settings);
 }
 
 // Safe to call on every way out, more than once, and before the layout
@@ -186,13 +75,9 @@ void draw_status_line(const Settings& s) {
 void screen_end() {
     if (!screen_started) return;
     screen_started = false;
-    kit_set_resize_handler(nullptr);
     mouse_off();
     status_close();
-    for (int zone : layout_zones)
-        mouse_zone_remove(zone);
-    layout_zones.clear();
-    destroy_layout();
+    layout_destroy();
     win_select(0); // the full screen
     win_set_colors(saved_normal, saved_reverse, saved_bright, saved_normal);
     rect_clear(0, 0, rows_last(), cols_last());

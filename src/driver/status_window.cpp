@@ -6,10 +6,9 @@
 #include <algorithm>
 
 #include "driver/driver.h"
+#include "marking/layout.h"
 #include "marking/marking.h"
 #include "screen/kit.h"
-
-extern const Settings* screen_settings;
 
 namespace {
 
@@ -45,6 +44,7 @@ void status_open(const std::string& title) {
     win_select(status_window);
     win_set_style(STYLE_SHADOW | STYLE_BORDER | STYLE_CLEAR);
     Settings defaults;
+    const Settings* screen_settings = layout_settings();
     if (!screen_settings) set_color_defaults(defaults);
     const Settings& s = screen_settings ? *screen_settings : defaults;
     win_set_colors(s.popup_normal, s.popup_reverse, s.popup_bright, s.popup_normal);

@@ -3,9 +3,6 @@
  * looked up in one dispatch table, then the check that puts a cursor moved
  * past either end of the list back on it, with a tone.
  */
-#include <cstdlib>
-
-#include "driver/driver.h"
 #include "marking/commands.h"
 #include "screen/kit.h"
 
@@ -41,12 +38,10 @@ int command_abandon(MarkingTurn&) {
     return MARK_ABANDON;
 }
 
-// Ends the program at once: nothing of this forum and no settings are
-// written, and the reading's work files are not left behind.
-int command_exit_program(MarkingTurn& t) {
-    discard_forum_work_files(t.forum, t.settings);
-    screen_end();
-    std::exit(0);
+// Asks for the end of the program at once: the driver writes nothing of
+// this forum and no settings.
+int command_exit_program(MarkingTurn&) {
+    return MARK_QUIT;
 }
 
 int command_column_headers(MarkingTurn& t) {

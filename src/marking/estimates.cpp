@@ -8,7 +8,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "driver/driver.h"
+#include "marking/layout.h"
 #include "marking/marking.h"
 #include "screen/kit.h"
 

@@ -29,6 +29,7 @@ constexpr int MARK_CONTINUE = 0;
 constexpr int MARK_DONE = 1;
 constexpr int MARK_ABANDON = 2;
 constexpr int MARK_PREVIOUS = -1;
+constexpr int MARK_QUIT = 998; // Alt-C: the program ends at once, writing nothing
 constexpr int MARK_EXIT = 999;
 constexpr int MARK_GOTO_BASE = 1000;
 

@@ -4,7 +4,7 @@
  */
 #include <string>
 
-#include "driver/driver.h"
+#include "marking/layout.h"
 #include "marking/marking.h"
 #include "screen/kit.h"
 

@@ -1,7 +1,7 @@
 // Estimate arithmetic: averages, figures line, mark changes and revisits.
 #include <gtest/gtest.h>
 
-#include "driver/driver.h"
+#include "marking/layout.h"
 #include "marking_fixture.h"
 #include "screen/kit.h"
 #include "screen/window_model.h"

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver.h"
 #include "marking/marking.h"
 #include "prefs/prefs.h"
 #include "forum/reader_fixture.h"
