@@ -43,6 +43,8 @@ int visit_forum(Forum& forum, Settings& settings) {
     } while (result == READ_NOT_DONE);
     if (result == READ_DONE) {
         categorize_forum(forum, true, settings);
+        add_default_marks_to_estimates(forum, settings);
+        rebuild_category_starts(forum);
         status_hide();
         step = run_marking_screen(forum, settings);
         if (step == MARK_QUIT) {

@@ -97,6 +97,11 @@ void update_thread_estimate(Forum& forum, int32_t i, const Settings& settings) {
     add_to_estimates(forum, dm, db, dm, db, settings);
 }
 
+void add_default_marks_to_estimates(Forum& forum, const Settings& settings) {
+    for (int32_t i = 0; i < forum.thread_count; ++i)
+        if (forum.threads[i].mark == 'R') update_thread_estimate(forum, i, settings);
+}
+
 void add_to_estimates(Forum& forum, int32_t dm_forum, int64_t db_forum, int32_t dm_all,
                       int64_t db_all, const Settings& settings) {
     forum.marked_messages += dm_forum;

@@ -86,6 +86,8 @@ extern int64_t all_forums_bytes;
 // Average message size of a thread: its stats, its section's, or 1000.
 int64_t average_message_size(const Forum& forum, const Thread& thread);
 void update_thread_estimate(Forum& forum, int32_t i, const Settings& settings);
+// After the first categorization: the threads it marked "R" are counted.
+void add_default_marks_to_estimates(Forum& forum, const Settings& settings);
 void add_to_estimates(Forum& forum, int32_t dm_forum, int64_t db_forum, int32_t dm_all,
                       int64_t db_all, const Settings& settings);
 // The figures lines are drawn by the next flush: the marking screen flushes

@@ -1,14 +1,15 @@
 /*
  * Categorization: every thread gets its category and default mark from its
  * messages to the user, its history and the nine keyword lists, and the
- * forum's threads are put into the marking list's order.
+ * forum's threads are put into the marking list's order. The estimates and
+ * the list's category starts are the marking screen's, brought up to date by
+ * the caller.
  */
 #include <algorithm>
 #include <unordered_map>
 #include <vector>
 
 #include "forum/report.h"
-#include "marking/marking.h"
 #include "prefs/keyword_filter.h"
 #include "prefs/prefs.h"
 
@@ -169,15 +170,12 @@ void categorize_forum(Forum& forum, bool first_time, Settings& settings) {
     }
     settings.rerun_mode = forum.rerun ? 2 : 1;
     if (first_time) report_port().line("   Categorizing Threads");
-    for (int32_t i = 0; i < static_cast<int32_t>(forum.threads.size()); ++i) {
-        Thread& thread = forum.threads[i];
+    for (Thread& thread : forum.threads) {
         thread.category = thread_category(thread, settings);
         if (!first_time) continue;
         thread.mark = default_mark(thread, settings);
-        if (thread.mark == 'R') update_thread_estimate(forum, i, settings);
     }
     if (first_time) report_port().line("   Sorting threads");
     std::sort(forum.threads.begin(), forum.threads.end(),
               [](const Thread& a, const Thread& b) { return compare_threads(a, b) < 0; });
-    rebuild_category_starts(forum);
 }

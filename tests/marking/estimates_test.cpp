@@ -4,6 +4,7 @@
 #include "marking/layout.h"
 #include "marking_fixture.h"
 #include "screen/kit.h"
+#include "prefs/prefs.h"
 #include "screen/window_model.h"
 
 namespace {
@@ -215,4 +216,34 @@ TEST(Estimates, FiguresOfALargeForumEndOnTheScreen) {
     estimates_window = 0;
     kit_reset();
     clear_totals();
+}
+
+// The first categorization's default marks counted by the caller.
+TEST(Estimates, DefaultMarksOfTheFirstCategorization) {
+    Forum forum;
+    Settings settings;
+    settings.history_mode = HISTORY_NONE;
+    define_section(forum, 1, "Chat");
+    forum.sections[1]->message_count = 2;
+    forum.sections[1]->byte_count = 600;
+    add_keyword(forum.preference_keywords, "want");
+    add_thread(forum, "wanted", 1, 1, 4);  // PREFERENCE: 4 messages of 300 bytes
+    add_thread(forum, "other", 1, 2, 7);   // UNKNOWN: not counted
+    add_thread(forum, "on disk", 1, 3, 2); // READ: its own size, 1500 a message
+    forum.threads[2].stats = std::make_unique<MessageStats>();
+    forum.threads[2].stats->message_count = 2;
+    forum.threads[2].stats->byte_count = 3000;
+    int32_t all_before = all_forums_messages;
+    categorize_forum(forum, true, settings);
+    add_default_marks_to_estimates(forum, settings);
+    EXPECT_EQ(forum.marked_messages, 6);
+    EXPECT_EQ(forum.marked_bytes, 4 * 300 + 2 * 1500);
+    EXPECT_EQ(all_forums_messages - all_before, 6);
+
+    // A later categorization leaves the estimates as they are.
+    forum.preference_keywords.clear();
+    categorize_forum(forum, false, settings);
+    EXPECT_EQ(forum.marked_messages, 6);
+    EXPECT_EQ(forum.marked_bytes, 4 * 300 + 2 * 1500);
+    reset_forum_estimates(forum, settings);
 }

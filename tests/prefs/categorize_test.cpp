@@ -2,13 +2,13 @@
 // the user, preferred sections and the nine keyword lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "marking/marking.h"
 #include "prefs/prefs.h"
 #include "forum/reader_fixture.h"
 
@@ -538,35 +538,31 @@ TEST(Categorize, QuickTestNeverChangesAMatch) {
     }
 }
 
-TEST(Categorize, FirstCallAddsTheDefaultDownloadsToTheEstimates) {
+TEST(Categorize, OnlyTheFirstCallSetsTheDefaultMarks) {
     GlobalListsCleared cleanup;
     Forum forum;
     Settings settings;
     settings.history_mode = HISTORY_NONE;
     define_section(forum, 1, "Chat");
-    forum.sections[1]->message_count = 2;
-    forum.sections[1]->byte_count = 600;
     add_keyword(forum.preference_keywords, "want");
-    add_thread(forum, "wanted", 1, 1, 4);  // PREFERENCE: 4 messages of 300 bytes
-    add_thread(forum, "other", 1, 2, 7);   // UNKNOWN: not counted
-    add_thread(forum, "on disk", 1, 3, 2); // READ: its own size, 1500 a message
+    add_thread(forum, "wanted", 1, 1, 4); // PREFERENCE
+    add_thread(forum, "other", 1, 2, 7);  // UNKNOWN
+    add_thread(forum, "on disk", 1, 3, 2); // READ
     forum.threads[2].stats = std::make_unique<MessageStats>();
-    forum.threads[2].stats->message_count = 2;
-    forum.threads[2].stats->byte_count = 3000;
-    int32_t all_before = all_forums_messages;
+    auto marks = [&] { // by title: a later call may change the order
+        std::vector<std::string> m;
+        for (const Thread& t : forum.threads)
+            m.push_back(std::string(t.title) + "=" + t.mark);
+        std::sort(m.begin(), m.end());
+        return m;
+    };
     categorize_forum(forum, true, settings);
-    EXPECT_EQ(forum.marked_messages, 6);
-    EXPECT_EQ(forum.marked_bytes, 4 * 300 + 2 * 1500);
-    EXPECT_EQ(all_forums_messages - all_before, 6);
-
-    // Later calls leave marks and estimates as they are, whatever changed.
+    const std::vector<std::string> first = marks();
+    EXPECT_EQ(first, (std::vector<std::string>{"on disk=R", "other= ", "wanted=R"}));
+    // Later calls leave the marks as they are, whatever changed.
     forum.preference_keywords.clear();
     categorize_forum(forum, false, settings);
-    EXPECT_EQ(forum.marked_messages, 6);
-    EXPECT_EQ(forum.marked_bytes, 4 * 300 + 2 * 1500);
-    for (const Thread& t : forum.threads)
-        EXPECT_EQ(t.mark, std::string(t.title) == "other" ? ' ' : 'R') << t.title;
-    reset_forum_estimates(forum, settings);
+    EXPECT_EQ(marks(), first);
 }
 
 // The status window tells the first categorization's two stages, under the
