@@ -26,10 +26,10 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "settings/keywords.h"
 
 struct Settings;
 
-using KeywordList = std::vector<std::string>;
 
 // Category values; CATEGORY_END is not a thread category but the row after
 // the last thread.
@@ -208,10 +208,7 @@ struct Forum {
 
 // The forums found and the global keyword lists, for the whole run.
 constexpr int FORUM_TABLE_SIZE = 100;
-struct ForumTable {
-    KeywordList global_suppression_keywords;
-    KeywordList global_preference_keywords;
-    KeywordList global_non_preference_keywords;
+struct ForumTable : GlobalKeywords {
     std::vector<std::unique_ptr<Forum>> forums; // table order; at most FORUM_TABLE_SIZE
 };
 
@@ -236,7 +233,6 @@ ThreadNumberIndex build_thread_number_index(const Forum& forum);
 int32_t find_in_number_index(const ThreadNumberIndex& index, int32_t number);
 // Binary search of category-0 threads by section and title; index or -1.
 int32_t find_thread_by_title(const Forum& forum, int section, const char* title);
-void add_keyword(KeywordList& list, const std::string& text);
 void free_forum_contents(Forum& forum);
 
 // The date text of history and message files: "%02d-%3.3s-%02d %02d:%02d:%02d"

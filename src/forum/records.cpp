@@ -124,10 +124,6 @@ int32_t find_thread_by_title(const Forum& forum, int section, const char* title)
     return -1;
 }
 
-void add_keyword(KeywordList& list, const std::string& text) {
-    list.push_back(text);
-}
-
 void free_forum_contents(Forum& forum) {
     forum.threads.clear();
     forum.threads.shrink_to_fit();

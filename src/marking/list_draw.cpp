@@ -74,7 +74,7 @@ void count_draw(ListView& view, const Forum& forum) {
 } // namespace
 
 void draw_thread_list(const Forum& forum, int32_t top_thread, int32_t top_row, int32_t cursor,
-                      int32_t cursor_row) {
+                      int32_t cursor_row, const Settings& settings) {
     ListView& view = list_view();
     const int32_t h = win_rows();
     int32_t n = forum.thread_count;
@@ -87,7 +87,7 @@ void draw_thread_list(const Forum& forum, int32_t top_thread, int32_t top_row, i
         win_clear();
     } else {
         draw_thread_line(view.shown_cursor_row, colors.normal, forum,
-                         forum.threads[view.shown_cursor]);
+                         forum.threads[view.shown_cursor], settings);
         int32_t shift = first_line(forum, top_thread, top_row) -
                         first_line(forum, view.shown_top_thread, view.shown_top_row);
         int32_t scroll = 0;
@@ -107,7 +107,7 @@ void draw_thread_list(const Forum& forum, int32_t top_thread, int32_t top_row, i
         while (j < h) {
             if (flags[size_t(j)] || j == cursor_row)
                 draw_thread_line(j, j == cursor_row ? colors.bright : colors.normal, forum,
-                                 forum.threads[t]);
+                                 forum.threads[t], settings);
             ++t;
             if (++j >= h) break;
             if (t == n) {

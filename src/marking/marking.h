@@ -62,9 +62,11 @@ int32_t lines_after(const Forum& forum, int32_t i);
 void rebuild_category_starts(const Forum& forum);
 void place_list_window(const Forum& forum, int32_t cursor, int32_t& cursor_row, int32_t& top_thread,
                        int32_t& top_row, int window_rows);
+// The list and its lines follow the settings' display and date formats.
 void draw_thread_list(const Forum& forum, int32_t top_thread, int32_t top_row, int32_t cursor,
-                      int32_t cursor_row);
-void draw_thread_line(int row, int attr, const Forum& forum, const Thread& thread);
+                      int32_t cursor_row, const Settings& settings);
+void draw_thread_line(int row, int attr, const Forum& forum, const Thread& thread,
+                      const Settings& settings);
 // What the window shows on target_row: a thread index (>= 0), -1 to -7 the
 // header of that category, or one of these.
 constexpr int32_t LINE_END = -8;            // the "END OF FORUM" line or a row below it
@@ -73,9 +75,7 @@ constexpr int32_t LINE_UNCATEGORIZED = -10; // the header of category 0, which -
 int32_t list_line_at_row(const Forum& forum, int32_t top_thread, int32_t top_row,
                          int32_t target_row, int32_t* thread_out, int32_t* last_out,
                          int window_rows);
-const char* format_short_date(DosDateTime date);
-void set_date_format(int value);
-void set_display_format(int value);
+const char* format_short_date(DosDateTime date, int date_format);
 void draw_column_headers(const Settings& settings);
 
 // ---- estimates -------------------------------------------------------------------------

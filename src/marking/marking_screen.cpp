@@ -31,7 +31,7 @@ void place_and_draw(ScreenPlace& s, int32_t& top_thread, int32_t& top_row) {
     s.cursor_row = std::clamp(s.cursor_row, int32_t(1), std::max(int32_t(1), int32_t(h - 1)));
     top_thread = 0, top_row = 1;
     place_list_window(*s.forum, s.cursor, s.cursor_row, top_thread, top_row, h);
-    draw_thread_list(*s.forum, top_thread, top_row, s.cursor, s.cursor_row);
+    draw_thread_list(*s.forum, top_thread, top_row, s.cursor, s.cursor_row, *s.settings);
 }
 
 } // namespace
@@ -39,9 +39,6 @@ void place_and_draw(ScreenPlace& s, int32_t& top_thread, int32_t& top_row) {
 int run_marking_screen(Forum& forum, Settings& settings) {
     if (forum.thread_count <= 0) return MARK_DONE;
     rebuild_category_starts(forum);
-    // The list, its mouse zones and the column headers follow one setting.
-    set_display_format(settings.display_format);
-    set_date_format(settings.date_format);
     redraw_menu_bar(settings);
     open_screen = ScreenPlace{&forum, &settings};
     struct Closer {

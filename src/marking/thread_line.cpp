@@ -16,22 +16,13 @@ const ColumnLayout layouts[2] = {
     // Msg/thread/section
     {17, 18, 48, 0, 5, 15, 49, 50, 74, 22},
 };
-int date_format = DATE_MONTH_FIRST;
-int display_format = DISPLAY_THREAD_FIRST;
 } // namespace
 
 const ColumnLayout& column_layout(int format) {
     return layouts[format == DISPLAY_MESSAGES_FIRST ? 1 : 0];
 }
 
-void set_date_format(int value) {
-    date_format = value;
-}
-void set_display_format(int value) {
-    display_format = value;
-}
-
-const char* format_short_date(DosDateTime date) {
+const char* format_short_date(DosDateTime date, int date_format) {
     static char text[16];
     int day = date.date & 0x1F;
     int month = (date.date >> 5) & 0x0F;
@@ -51,8 +42,9 @@ int mark_cell_attr(int line_attr, int reverse_attr) {
     return foreground | (line_attr & 0x70);
 }
 
-void draw_thread_line(int row, int attr, const Forum& forum, const Thread& thread) {
-    const ColumnLayout& cols = column_layout(display_format);
+void draw_thread_line(int row, int attr, const Forum& forum, const Thread& thread,
+                      const Settings& settings) {
+    const ColumnLayout& cols = column_layout(settings.display_format);
     win_fill(row, 0, cols_last() + 1, ' ', attr);
     win_printf(row, cols.thread_col, attr, "%3d  %c  %-24.24s ", thread.message_count, thread.mark,
                thread.title);
@@ -63,13 +55,13 @@ void draw_thread_line(int row, int attr, const Forum& forum, const Thread& threa
                section ? section->name.c_str() : "");
     if (thread.stats) {
         const MessageStats& stats = *thread.stats;
-        std::string first = format_short_date(stats.first_date);
+        std::string first = format_short_date(stats.first_date, settings.date_format);
         if (stats.message_count <= 1)
             win_printf(row, cols.disk_col, attr, "%3d  %5.5s        ", stats.message_count,
                        first.c_str());
         else
             win_printf(row, cols.disk_col, attr, "%3d  %5.5s %5.5s ", stats.message_count,
-                       first.c_str(), format_short_date(stats.last_date));
+                       first.c_str(), format_short_date(stats.last_date, settings.date_format));
     }
     if (thread.mark != ' ') {
         int normal = 0, reverse = 0, bright = 0, border = 0;

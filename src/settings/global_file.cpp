@@ -6,8 +6,8 @@
  */
 #include <cstring>
 
-#include "forum/forum.h"
-#include "marking/marking.h"
+#include "platform/platform.h"
+#include "settings/keywords.h"
 #include "settings/number_scan.h"
 #include "settings/settings.h"
 
@@ -48,23 +48,23 @@ bool ends_section(const Piece& piece) {
     return piece.text[strspn(piece.text, " ")] == 0;
 }
 
-void read_preferences(LineReader& reader, ForumTable& table) {
+void read_preferences(LineReader& reader, GlobalKeywords& keywords) {
     Piece piece;
     while (next_piece(reader, piece) && !ends_section(piece))
-        add_keyword(table.global_preference_keywords, piece.text);
+        add_keyword(keywords.global_preference_keywords, piece.text);
 }
 
 // "~" marks a suppression keyword here and only here.
-void read_non_preferences(LineReader& reader, ForumTable& table) {
+void read_non_preferences(LineReader& reader, GlobalKeywords& keywords) {
     Piece piece;
     while (next_piece(reader, piece) && !ends_section(piece)) {
         if (piece.text[0] == '~') {
             // "~" with nothing after it would suppress every title, and the
             // file written at the end could not hold it.
             if (piece.text[1 + strspn(piece.text + 1, " ")] != 0)
-                add_keyword(table.global_suppression_keywords, piece.text + 1);
+                add_keyword(keywords.global_suppression_keywords, piece.text + 1);
         } else
-            add_keyword(table.global_non_preference_keywords, piece.text);
+            add_keyword(keywords.global_non_preference_keywords, piece.text);
     }
 }
 
@@ -105,16 +105,8 @@ struct SettingKey {
 const SettingKey SETTING_KEYS[] = {
     {"AGING=", apply_aging},
     {"MODEMSPEED=", apply_modem_speed},
-    {"DATEFORM=",
-     [](const char* v, Settings& s) {
-         s.date_format = scan_decimal(v);
-         set_date_format(s.date_format);
-     }},
-    {"DISPFORM=",
-     [](const char* v, Settings& s) {
-         s.display_format = scan_decimal(v);
-         set_display_format(s.display_format);
-     }},
+    {"DATEFORM=", [](const char* v, Settings& s) { s.date_format = scan_decimal(v); }},
+    {"DISPFORM=", [](const char* v, Settings& s) { s.display_format = scan_decimal(v); }},
     {"CLICKS=", [](const char* v, Settings& s) { s.single_click = scan_decimal(v) == 1; }},
     {"FULLPAGE=", [](const char* v, Settings& s) { s.full_page = scan_decimal(v) == 1; }},
     {"EDGEPAGE=", [](const char* v, Settings& s) { s.edge_page = scan_decimal(v) == 1; }},
@@ -149,7 +141,7 @@ void store_current_colors(Settings& settings) {
         settings.stored_colors[i] = settings.*COLOR_FIELDS[i];
 }
 
-void read_global_file(ForumTable& table, Settings& settings) {
+void read_global_file(GlobalKeywords& keywords, Settings& settings) {
     if (settings.global_file.empty()) return;
     std::FILE* f = dos_fopen(settings.global_file, "rb");
     if (!f) {
@@ -158,8 +150,8 @@ void read_global_file(ForumTable& table, Settings& settings) {
     }
     skip_byte_order_mark(f);
     LineReader reader{f};
-    read_preferences(reader, table);
-    read_non_preferences(reader, table);
+    read_preferences(reader, keywords);
+    read_non_preferences(reader, keywords);
     Piece piece;
     while (next_piece(reader, piece))
         apply_setting_line(piece.text, settings);

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "forum/forum.h"
+#include "platform/platform.h"
+#include "settings/keywords.h"
 #include "settings/settings.h"
 
 namespace {
@@ -27,14 +28,14 @@ bool writable_keyword(const std::string& keyword) {
     return keyword.find_first_not_of(' ') != std::string::npos;
 }
 
-std::vector<std::string> global_file_lines(const ForumTable& table, const Settings& s) {
+std::vector<std::string> global_file_lines(const GlobalKeywords& keywords, const Settings& s) {
     std::vector<std::string> lines;
-    for (const std::string& k : table.global_preference_keywords)
+    for (const std::string& k : keywords.global_preference_keywords)
         if (writable_keyword(k)) lines.push_back(k);
     lines.emplace_back();
-    for (const std::string& k : table.global_non_preference_keywords)
+    for (const std::string& k : keywords.global_non_preference_keywords)
         if (writable_keyword(k)) lines.push_back(k);
-    for (const std::string& k : table.global_suppression_keywords)
+    for (const std::string& k : keywords.global_suppression_keywords)
         if (writable_keyword(k)) lines.push_back("~" + k);
     lines.emplace_back();
     lines.push_back(format("AGING=%d,%d", s.aging_count, s.aging_days));
@@ -63,7 +64,7 @@ std::string global_temp_name(const std::string& global_file) {
     return temp;
 }
 
-int write_global_file(const ForumTable& table, const Settings& settings) {
+int write_global_file(const GlobalKeywords& keywords, const Settings& settings) {
     // A file that exists but could not be read holds settings and keywords
     // this run never saw; writing the defaults over it would lose them.
     if (settings.global_file.empty() || settings.keep_global_file) return 0;
@@ -71,7 +72,7 @@ int write_global_file(const ForumTable& table, const Settings& settings) {
     std::FILE* f = dos_fopen(temp, "wb");
     if (!f) return 0;
     bool ok = true;
-    for (const std::string& line : global_file_lines(table, settings))
+    for (const std::string& line : global_file_lines(keywords, settings))
         if (!write_line(f, line)) {
             ok = false;
             break;

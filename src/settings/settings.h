@@ -13,7 +13,7 @@
 
 #include <string>
 
-struct ForumTable;
+struct GlobalKeywords;
 
 // Values of date_format and display_format.
 constexpr int DATE_MONTH_FIRST = 10002;
@@ -91,11 +91,11 @@ void store_current_colors(Settings& settings);
 
 // Reads the global file named by settings.global_file; a missing file leaves
 // the defaults and empty lists.
-void read_global_file(ForumTable& table, Settings& settings);
+void read_global_file(GlobalKeywords& keywords, Settings& settings);
 
 // Writes the global file through a temporary beside it; on any failure the old
 // file stays as it was. Returns 1 when written, 0 otherwise.
-int write_global_file(const ForumTable& table, const Settings& settings);
+int write_global_file(const GlobalKeywords& keywords, const Settings& settings);
 
 // The temporary beside the global file: its name with the last character
 // replaced by "$" ("VEXLAN.VXH" gives "VEXLAN.VX$").

@@ -51,11 +51,8 @@ TEST(ListDraw, MarkCellColour) {
 TEST(ListDraw, ShortDateInBothOrders) {
     DosDateTime d;
     d.date = uint16_t(((1994 - 1980) << 9) | (3 << 5) | 7);
-    set_date_format(DATE_MONTH_FIRST);
-    EXPECT_STREQ(format_short_date(d), "03/07");
-    set_date_format(DATE_DAY_FIRST);
-    EXPECT_STREQ(format_short_date(d), "07/03");
-    set_date_format(DATE_MONTH_FIRST);
+    EXPECT_STREQ(format_short_date(d, DATE_MONTH_FIRST), "03/07");
+    EXPECT_STREQ(format_short_date(d, DATE_DAY_FIRST), "07/03");
 }
 
 TEST(ListDraw, ColumnZonesOfBothFormats) {

@@ -19,15 +19,13 @@ struct ListScreen {
         win_set_colors(normal, reverse, bright, normal);
         set_full_redraw_needed();
     }
-    ~ListScreen() {
-        kit_reset();
-        set_display_format(DISPLAY_THREAD_FIRST);
-    }
+    Settings settings; // its display format is the one drawn
+    ~ListScreen() { kit_reset(); }
     int rows() const { return rows_last() - TOP; }
     void draw(const Forum& f, int32_t cursor, int32_t& cursor_row) {
         int32_t top = 0, top_row = 1;
         place_list_window(f, cursor, cursor_row, top, top_row, rows());
-        draw_thread_list(f, top, top_row, cursor, cursor_row);
+        draw_thread_list(f, top, top_row, cursor, cursor_row, settings);
     }
 };
 
@@ -85,7 +83,7 @@ TEST(ListScreen, ColumnsOfBothFormats) {
           {53, 24, "Hardware and repairs    "}}},
     };
     for (const Format& format : formats) {
-        set_display_format(format.value);
+        screen.settings.display_format = format.value;
         set_full_redraw_needed();
         int32_t row = 1;
         screen.draw(f, 2, row);
@@ -139,7 +137,7 @@ TEST(ListScreen, IncrementalDrawEndsAsAFullRedraw) {
         for (int turn = 0; turn < 60; ++turn) {
             int32_t top = 0, top_row = 1;
             place_list_window(f, cursor, cursor_row, top, top_row, h);
-            draw_thread_list(f, top, top_row, cursor, cursor_row);
+            draw_thread_list(f, top, top_row, cursor, cursor_row, s);
             std::vector<std::string> incremental;
             for (int r = 0; r < h; ++r) {
                 incremental.push_back(screen_text(TOP + r));
@@ -147,7 +145,7 @@ TEST(ListScreen, IncrementalDrawEndsAsAFullRedraw) {
                     incremental.back() += char(screen_attr(TOP + r, col));
             }
             set_full_redraw_needed();
-            draw_thread_list(f, top, top_row, cursor, cursor_row);
+            draw_thread_list(f, top, top_row, cursor, cursor_row, s);
             for (int r = 0; r < h; ++r) {
                 std::string full = screen_text(TOP + r);
                 for (int col = 0; col <= cols_last(); ++col)
