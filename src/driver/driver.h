@@ -15,6 +15,9 @@
  *   help_topics.cpp   the help texts
  *   forum_list.cpp    find_forums, select_forums_from_params, sort_forums
  *   forum_loop.cpp    run_forum_loop, order_threads_for_writing, print_summary
+ *
+ * Layering: on top; includes any part. The driver's headers (this one and
+ * help_ids.h) are included by driver/, main.cpp and tests alone.
  */
 #pragma once
 
@@ -86,7 +89,7 @@ void print_summary(const Settings& settings);
 
 // ---- helpers shared inside the driver (and its tests) -------------------------------
 // Line buffer of the parameter file: lines of at most 149 characters.
-constexpr int PARAMS_LINE_SIZE = 150;
+constexpr int PARAMS_LINE_SIZE = LINE_SIZE;
 // Like skip_lines; gives the number of lines actually read.
 int read_lines(char* buffer, int size, std::FILE* file, int count);
 std::string params_file_name(const Settings& settings);

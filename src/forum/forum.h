@@ -15,6 +15,9 @@
  *   forum_writer.cpp    update_forum_files
  *   forum_files.cpp     what the history and mark files share (forum_files.h)
  *   report.cpp          the report port's silent defaults (report.h)
+ *
+ * Layering: logic; includes settings/ and platform/ only. It reports to the
+ * user only through the report port (report.h), which the driver fills.
  */
 #pragma once
 

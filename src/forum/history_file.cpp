@@ -15,7 +15,6 @@
 #include "forum/history_stage.h"
 
 namespace {
-constexpr int LINE_SIZE = 150; // DOS text lines are read 149 characters at a time
 using Step = HistoryStep;
 
 std::string lower_title(const char* title) {

@@ -13,9 +13,9 @@
 
 #include "forum/mark_stage.h"
 #include "forum/report.h"
+#include "forum/scan_fields.h"
 
 namespace {
-constexpr int LINE_SIZE = 150;
 using Step = MarkStep;
 
 bool match_word(const char*& p, const char* word) {
@@ -24,23 +24,18 @@ bool match_word(const char*& p, const char* word) {
     p += n;
     return true;
 }
-
-void skip_space(const char*& p) {
-    while (std::isspace(static_cast<unsigned char>(*p)))
-        ++p;
-}
 } // namespace
 
 bool parse_request(const char* line, int64_t& number) {
     const char* p = line;
     if (!match_word(p, "REA")) return false;
-    skip_space(p);
+    scan::skip_space(p);
     if (!match_word(p, "THR")) return false;
-    skip_space(p);
+    scan::skip_space(p);
     if (!match_word(p, "NUM")) return false;
-    skip_space(p);
+    scan::skip_space(p);
     if (!match_word(p, ":")) return false;
-    skip_space(p);
+    scan::skip_space(p);
     bool negative = *p == '-';
     if (*p == '-' || *p == '+') ++p;
     if (!std::isdigit(static_cast<unsigned char>(*p))) return false;

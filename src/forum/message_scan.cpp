@@ -12,7 +12,6 @@
 #include "forum/scan_fields.h"
 
 namespace {
-constexpr int LINE_SIZE = 150;
 // The last session's part must end at the file's end, give or take the few
 // bytes a session end may leave after its marker.
 constexpr int64_t MARKER_TAIL = 20;

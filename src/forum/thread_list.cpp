@@ -16,7 +16,6 @@
 #include "forum/thread_list.h"
 
 namespace {
-constexpr int LINE_SIZE = 150;
 // Shorter lines cannot be thread lines and are passed over unread.
 constexpr size_t THREAD_LINE_MIN = 20;
 constexpr size_t STREAM_BUFFER = 1 << 16;

@@ -4,6 +4,7 @@
  * past either end of the list back on it, with a tone.
  */
 #include "marking/commands.h"
+#include "screen/key_queue.h"
 #include "screen/kit.h"
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 int own_keys_queued = 0;
 
 void queue_own_key(int key) {
-    if (own_keys_queued < 30) ++own_keys_queued;
+    if (own_keys_queued < kit::KEY_QUEUE_SIZE) ++own_keys_queued;
     key_push(key_to_bios(key));
 }
 
@@ -27,10 +28,6 @@ void discard_pending_keys() {
 KeyQueueFunction marking_queue_key = queue_own_key;
 
 namespace {
-// Alt + letter keys: minus the letter's BIOS scan code.
-constexpr int KEY_ALT_R = -19;
-constexpr int KEY_ALT_N = -49;
-constexpr int KEY_ALT_C = -46;
 // Control-key alternatives of the movement keys.
 constexpr int KEY_CTRL_C = 3, KEY_CTRL_D = 4, KEY_CTRL_E = 5, KEY_CTRL_R = 18, KEY_CTRL_X = 24;
 
@@ -101,9 +98,9 @@ const Command command_table[] = {
     {'H', command_column_headers},
     {'h', command_column_headers},
     {VK_F7, command_done},
-    {KEY_ALT_R, command_reset_marks},
-    {KEY_ALT_N, command_abandon},
-    {KEY_ALT_C, command_exit_program},
+    {alt_key('R'), command_reset_marks},
+    {alt_key('N'), command_abandon},
+    {alt_key('C'), command_exit_program},
     {VK_MOUSE, command_mouse_click},
 };
 

@@ -14,6 +14,10 @@
  *   movement.cpp       Up, Down, paging, Home, End, section and category jumps
  *   mark_commands.cpp  marking keys, section toggle, reset, the mouse thread area
  *   menu_bar.cpp       the menu bar's titles
+ *   layout.cpp         the four windows, their zones, the resize rebuild, the status line
+ *
+ * Layering: may include any part but driver/; its layout is layout.h and
+ * the help contexts its dialogs push are help_contexts.h.
  */
 #pragma once
 

@@ -27,6 +27,8 @@
  *                   the write-failure test hook
  *   replace.cpp     replacing a file by a fully written temporary
  *   dir_search.cpp  directory search by extension with DOS dates
+ *
+ * Layering: the bottom of the logic; includes nothing else of src/.
  */
 #pragma once
 
@@ -82,6 +84,9 @@ bool dos_exists(std::string_view dos_path);
 // followed by a line feed is kept; any other byte, NUL included, is stored
 // as it is. Returns buf, or nullptr at the end.
 char* read_line(char* buf, int size, std::FILE* f);
+// The line buffer of the DOS text files: lines are read 149 characters at a
+// time, so longer lines come in pieces.
+constexpr int LINE_SIZE = 150;
 
 // Writes text followed by CR LF. Returns false on a write error.
 bool write_line(std::FILE* f, std::string_view text);

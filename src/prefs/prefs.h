@@ -6,6 +6,8 @@
  *   pattern.cpp     frame_title, pattern_search, pattern_match_at
  *   categorize.cpp  categorize_forum, match_keywords_step, thread_category, default_mark
  *   keyword_filter.cpp  the quick character test that spares most pattern searches
+ *
+ * Layering: logic; includes forum/, settings/ and platform/ only.
  */
 #pragma once
 

@@ -37,6 +37,9 @@
  *   popup_checklist.cpp, popup_form.cpp, color_picker.cpp: one pop-up each
  *   menu_bar.cpp       the menu bar and its drop-down lists
  *   field_edit.cpp     the one-line entry field
+ *
+ * Layering: the kit includes only screen/ and is the only part that
+ * includes curses.
  */
 #pragma once
 

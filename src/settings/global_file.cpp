@@ -13,8 +13,8 @@
 
 namespace {
 
-// Text lines are read in 150-byte buffers, so longer lines come in pieces.
-constexpr int LINE_BUFFER = 150;
+// Text lines are read in LINE_SIZE buffers, so longer lines come in pieces.
+constexpr int LINE_BUFFER = LINE_SIZE;
 
 struct LineReader {
     std::FILE* file;

@@ -8,6 +8,9 @@
  *   global_file.cpp        read_global_file
  *   global_file_write.cpp  write_global_file
  *   number_scan.cpp        the numbers of the settings lines
+ *   keywords.cpp           keyword lists and the global ones (keywords.h)
+ *
+ * Layering: logic; includes platform/ only.
  */
 #pragma once
 
