@@ -85,9 +85,9 @@ Settings bench_settings(const Options& o, bool scan) {
 
 // Reads the forum whole, calling read_forum again while it answers "not yet".
 int read_whole(Forum& forum, Settings& s) {
-    int stop = 0, result = READ_NOT_DONE;
+    int result = READ_NOT_DONE;
     for (long rounds = 0; result == READ_NOT_DONE && rounds < 100000; ++rounds)
-        result = read_forum(forum, 1000000, s, stop);
+        result = read_forum(forum, 1000000, s);
     return result;
 }
 

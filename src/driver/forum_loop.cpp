@@ -34,12 +34,11 @@ int visit_forum(Forum& forum, Settings& settings) {
     settings.history_mode = HISTORY_NONE;
     int step = MARK_DONE;
     bool write = false;
-    int stop_code = 0;
     // The budget only sets how often progress is shown: a forum of any size
     // is read whole, the reader keeping its place between calls.
     int result;
     do {
-        result = read_forum(forum, 1000000, settings, stop_code);
+        result = read_forum(forum, 1000000, settings);
     } while (result == READ_NOT_DONE);
     if (result == READ_DONE) {
         categorize_forum(forum, true, settings);

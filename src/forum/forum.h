@@ -255,7 +255,7 @@ constexpr int READ_EMPTY = 7;
 
 // Reads all files of the forum in steps; resumable: a call that answers
 // READ_NOT_DONE continues where it stopped on the next call.
-int read_forum(Forum& forum, int32_t step_budget, Settings& settings, int& stop_code);
+int read_forum(Forum& forum, int32_t step_budget, Settings& settings);
 
 // Writes the history and mark files after the marking screen; the threads
 // must be in section/title order. 1 done, 0 after a write error.

@@ -170,12 +170,11 @@ int run_step(ReaderState& s, Forum& forum, Settings& settings) {
 }
 } // namespace
 
-int read_forum(Forum& forum, int32_t step_budget, Settings& settings, int& stop_code) {
+int read_forum(Forum& forum, int32_t step_budget, Settings& settings) {
     ReaderState& s = state();
     if (s.forum != &forum) {
         reset_state(s);
         s.forum = &forum;
-        stop_code = 0;
     }
     int result = READ_NOT_DONE;
     try {
@@ -189,6 +188,5 @@ int read_forum(Forum& forum, int32_t step_budget, Settings& settings, int& stop_
     }
     if (result == READ_NOT_DONE) return result;
     reset_state(s);
-    stop_code = result == READ_NO_MEMORY ? 4 : result == READ_WRITE_ERROR ? 3 : 0;
     return result;
 }

@@ -81,11 +81,10 @@ struct Reading {
         forum.name = "FORUM";
     }
     int run(int32_t budget) {
-        int stop = -1, result;
-        while ((result = read_forum(forum, budget, settings, stop)) == READ_NOT_DONE)
+        int result;
+        while ((result = read_forum(forum, budget, settings)) == READ_NOT_DONE)
             ++calls;
         ++calls;
-        EXPECT_EQ(stop, 0);
         return result;
     }
 };
@@ -130,8 +129,7 @@ TEST(ReadForum, ProgressAfterTheFirstStepAndEveryTenth) {
 
 TEST(ReadForum, AnotherForumStartsAfresh) {
     Reading a;
-    int stop = -1;
-    ASSERT_EQ(read_forum(a.forum, 5, a.settings, stop), READ_NOT_DONE);
+    ASSERT_EQ(read_forum(a.forum, 5, a.settings), READ_NOT_DONE);
     Reading b;
     ASSERT_EQ(b.run(1000000), READ_DONE);
     ASSERT_EQ(a.run(1000000), READ_DONE); // a starts again at its first stage
@@ -163,12 +161,11 @@ TEST(ReadForum, WriteErrorOfALaterStageEndsTheReadingWithNothingLeftOpen) {
     r.dir.write("FORUM.VXH", " 63TS14-Feb-91 14:30:02\r\nR 4old news\r\n");
     int before = open_descriptors();
     platform_fail_writes_after(0);
-    int stop = -1, result;
-    while ((result = read_forum(r.forum, 1, r.settings, stop)) == READ_NOT_DONE) {
+    int result;
+    while ((result = read_forum(r.forum, 1, r.settings)) == READ_NOT_DONE) {
     }
     platform_fail_writes_after(-1);
     EXPECT_EQ(result, READ_WRITE_ERROR);
-    EXPECT_EQ(stop, 3);
     ASSERT_EQ(r.services.problems.size(), 1u);
     EXPECT_EQ(r.services.problems[0].number, 3);
     ASSERT_GE(r.services.problems[0].lines.size(), 2u);
@@ -187,11 +184,10 @@ TEST(ReadForum, HistoryOrMarkFileThatWillNotOpenPassesTheForumOver) {
     for (const char* name : {"FORUM.VXH", "FORUM.MRK"}) {
         Reading r;
         std::filesystem::create_directory(r.dir.file(name)); // exists, cannot be opened
-        int stop = -1, result;
-        while ((result = read_forum(r.forum, 1000000, r.settings, stop)) == READ_NOT_DONE) {
+        int result;
+        while ((result = read_forum(r.forum, 1000000, r.settings)) == READ_NOT_DONE) {
         }
         EXPECT_EQ(result, READ_NO_MEMORY) << name;
-        EXPECT_EQ(stop, 4) << name;
         ASSERT_EQ(r.services.problems.size(), 1u) << name;
         EXPECT_EQ(r.services.problems[0].number, 4);
         EXPECT_EQ(r.services.problems[0].lines,

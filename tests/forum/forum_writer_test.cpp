@@ -98,8 +98,7 @@ class RoundTrip : public ForumFiles {
     }
     void visit(std::initializer_list<const char*> marked) {
         free_forum_contents(forum);
-        int stop = -1;
-        ASSERT_EQ(read_forum(forum, 1000000, settings, stop), READ_DONE);
+        ASSERT_EQ(read_forum(forum, 1000000, settings), READ_DONE);
         for (Thread& t : forum.threads)
             for (const char* title : marked)
                 if (std::string(t.title) == title) t.mark = 'R';

@@ -29,14 +29,13 @@ struct ListRun {
     Settings settings;
     Forum forum;
     int result = -1;
-    int stop = -1;
 
     explicit ListRun(const std::string& qsn) {
         dir.write("TEST.QSN", qsn);
         settings.forum_dir = dir.dir();
         settings.history_dir = dir.dir();
         forum.name = "TEST";
-        while ((result = read_forum(forum, 1000000, settings, stop)) == READ_NOT_DONE) {
+        while ((result = read_forum(forum, 1000000, settings)) == READ_NOT_DONE) {
         }
     }
 };
@@ -115,7 +114,6 @@ TEST(ThreadList, SortsMergesAndCountsMessages) {
                 entry(50, "Alpha", 20, "Out of range") +             // passed over
                 entry(60, "Alpha", 4, "X", "    5"));
     ASSERT_EQ(run.result, READ_DONE);
-    EXPECT_EQ(run.stop, 0);
     Forum& f = run.forum;
     ASSERT_EQ(f.thread_count, 4);
     ASSERT_EQ(f.threads.size(), 4u);
@@ -186,8 +184,7 @@ TEST(ThreadList, NoValidEntryKillsTheForum) {
                             std::string("1: Short title S 4 / Hardware Help\r\n 3\r\n")}) {
         ListRun run(qsn);
         EXPECT_EQ(run.result, READ_EMPTY) << qsn;
-        EXPECT_EQ(run.stop, 0);
-        EXPECT_TRUE(run.forum.killed);
+            EXPECT_TRUE(run.forum.killed);
         ASSERT_EQ(run.services.problems.size(), 1u);
         EXPECT_EQ(run.services.problems[0].number, 7);
         EXPECT_EQ(run.services.problems[0].lines,
@@ -204,9 +201,7 @@ TEST(ThreadList, MissingListSkipsTheForumWithoutKillingIt) {
     settings.forum_dir = dir.dir();
     Forum forum;
     forum.name = "GONE";
-    int stop = -1;
-    EXPECT_EQ(read_forum(forum, 1000, settings, stop), READ_NO_MEMORY);
-    EXPECT_EQ(stop, 4);
+    EXPECT_EQ(read_forum(forum, 1000, settings), READ_NO_MEMORY);
     EXPECT_FALSE(forum.killed);
     ASSERT_EQ(services.problems.size(), 1u);
     EXPECT_EQ(services.problems[0].number, 4);
@@ -266,7 +261,7 @@ long virtual_size_kb() {
 }
 
 // Reads the list in a child whose address space ends `room` bytes above
-// what it uses; gives the child's result * 10 + stop code.
+// what it uses; gives the child's result, 99 when the problem was not told.
 int read_with_room(const ScratchDir& dir, long room) {
     std::fflush(nullptr);
     pid_t child = fork();
@@ -279,8 +274,8 @@ int read_with_room(const ScratchDir& dir, long room) {
         rlimit limit{};
         limit.rlim_cur = limit.rlim_max = rlim_t(virtual_size_kb() * 1024 + room);
         setrlimit(RLIMIT_AS, &limit);
-        int stop = -1, result;
-        while ((result = read_forum(forum, 1000000, settings, stop)) == READ_NOT_DONE) {
+        int result;
+        while ((result = read_forum(forum, 1000000, settings)) == READ_NOT_DONE) {
         }
         const std::vector<std::string> lines = {"Insufficient memory to handle", "TEST",
                                                 "If you are currently executing Vexlan from",
@@ -288,7 +283,7 @@ int read_with_room(const ScratchDir& dir, long room) {
                                                 "Vexlan will continue to the next forum (if any)."};
         bool reported = services.problems.size() == 1 && services.problems[0].number == 4 &&
                         services.problems[0].lines == lines;
-        _exit(reported && forum.threads.empty() ? result * 10 + stop : 99);
+        _exit(reported && forum.threads.empty() ? result : 99);
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -304,9 +299,9 @@ TEST(ThreadList, RunningOutOfMemoryIsProblemFour) {
             qsn += entry(i, "Title " + std::to_string(i), i % 20, "S");
         dir.write("TEST.QSN", qsn);
     }
-    EXPECT_EQ(read_with_room(dir, 16l << 20), READ_NO_MEMORY * 10 + 4); // the array itself
+    EXPECT_EQ(read_with_room(dir, 16l << 20), READ_NO_MEMORY); // the array itself
     // Room for the array (64 MB) but not for the sort that follows it.
-    EXPECT_EQ(read_with_room(dir, 80l << 20), READ_NO_MEMORY * 10 + 4);
+    EXPECT_EQ(read_with_room(dir, 80l << 20), READ_NO_MEMORY);
 }
 #endif
 
