@@ -5,6 +5,9 @@
 #include "forum/forum_files.h"
 #include "forum/stages.h"
 
+// The write-error flag of the halves carries a missing history work file on
+// to the mark half, which reports it; alone, the history half has no one to
+// pass it to.
 int write_history(Forum& forum, Settings& settings) {
     bool write_error = false, written = false;
     if (!write_history_temp(forum, settings, write_error, written)) return 0;
