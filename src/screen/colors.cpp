@@ -12,6 +12,11 @@ namespace {
 constexpr int cga_to_curses[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // How light each CGA colour looks, for the monochrome mapping.
 constexpr int lightness[8] = {0, 1, 4, 5, 2, 3, 5, 7};
+// What a VGA card showed for the sixteen colours (brown is dark yellow with
+// half its green).
+constexpr int vga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                         0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                         0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 CursesLook mono_look(int attr) {
     CursesLook look;
@@ -30,26 +35,65 @@ CursesLook mono_look(int attr) {
     return look;
 }
 
+// The RGB value of xterm colour 16..255.
+int xterm256_rgb(int index) {
+    if (index >= 232) {
+        int v = 8 + 10 * (index - 232);
+        return v << 16 | v << 8 | v;
+    }
+    static constexpr int level[6] = {0, 95, 135, 175, 215, 255};
+    int i = index - 16;
+    return level[i / 36] << 16 | level[i / 6 % 6] << 8 | level[i % 6];
+}
+
+long distance(int a, int b) {
+    long d = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        long x = ((a >> shift) & 0xFF) - ((b >> shift) & 0xFF);
+        d += x * x;
+    }
+    return d;
+}
+
 } // namespace
 
-int colors_for_terminal(int colors, int pairs) {
-    if (colors >= 16 && pairs >= 16 * 16) return 16;
-    return colors >= 8 ? 8 : 0;
+int vga_rgb(int pc) {
+    return vga[pc & 15];
+}
+
+int xterm256_of_pc(int pc) {
+    int best = 16;
+    for (int index = 17; index < 256; ++index)
+        if (distance(xterm256_rgb(index), vga_rgb(pc)) < distance(xterm256_rgb(best), vga_rgb(pc)))
+            best = index;
+    return best;
+}
+
+int colors_for_terminal(int colors, int pairs, bool direct) {
+    if (direct && pairs > 256) return DEPTH_DIRECT;
+    if (colors >= 256 && pairs > 256) return DEPTH_256;
+    if (colors >= 16 && pairs >= 16 * 16) return DEPTH_16;
+    return colors >= 8 ? DEPTH_8 : DEPTH_MONO;
 }
 
 int curses_color_of_cga(int cga) {
     return cga_to_curses[cga & 7];
 }
 
-CursesLook look_for_attribute(int attr, int colors) {
+CursesLook look_for_attribute(int attr, int depth) {
     attr &= 0xFF;
-    if (colors <= 0) return mono_look(attr);
+    if (depth == DEPTH_MONO) return mono_look(attr);
     CursesLook look;
     int fg = attr & 0x0F;
     int bg = (attr >> 4) & 0x0F;
+    if (depth == DEPTH_256 || depth == DEPTH_DIRECT) {
+        look.fg = depth == DEPTH_256 ? xterm256_of_pc(fg) : vga_rgb(fg);
+        look.bg = depth == DEPTH_256 ? xterm256_of_pc(bg) : vga_rgb(bg);
+        return look;
+    }
     look.fg = cga_to_curses[fg & 7];
     look.bg = cga_to_curses[bg & 7];
-    if (colors >= 16) {
+    if (depth >= 16) {
         if (fg & 8) look.fg += 8;
         if (bg & 8) look.bg += 8;
     } else if (fg & 8) {
@@ -60,14 +104,21 @@ CursesLook look_for_attribute(int attr, int colors) {
 
 int pair_for(PairCache& cache, int fg, int bg, bool* created) {
     *created = false;
-    if (fg == 7 && bg == 0) return 0;
-    int index = (fg & 15) * 16 + (bg & 15);
-    if (cache.allocated[index]) return cache.pairs[index];
-    if (cache.next > cache.capacity) return 0;
-    cache.allocated[index] = true;
-    cache.pairs[index] = static_cast<short>(cache.next++);
+    if (cache.grey_is_pair0 && fg == 7 && bg == 0) return 0;
+    for (const PairCache::Entry& e : cache.entries)
+        if (e.fg == fg && e.bg == bg) return e.pair;
+    int pair = 0;
+    if (!cache.free_pairs.empty()) {
+        pair = cache.free_pairs.back();
+        cache.free_pairs.pop_back();
+    } else if (cache.next <= cache.capacity) {
+        pair = cache.next++;
+    } else {
+        return 0;
+    }
+    cache.entries.push_back({fg, bg, pair});
     *created = true;
-    return cache.pairs[index];
+    return pair;
 }
 
 } // namespace kit

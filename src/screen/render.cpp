@@ -34,30 +34,53 @@ bool cursor_visible = true;
 struct Look {
     bool known = false;
     attr_t attrs = 0;
-    short pair = 0;
+    int pair = 0;
 };
 Look looks[256];
 PairCache pairs;
+
+// Out of pairs: those of attributes that no window cell shows any more are
+// given back (what the panels show is the model's cells, and the shadows'
+// dark grey), and the looks that used them are worked out again.
+void release_unused_pairs(int wanted_attr) {
+    bool shown[256] = {};
+    shown[0x08] = true;
+    shown[wanted_attr & 0xFF] = true;
+    for (int id = 0; id < MAX_WINDOWS; ++id)
+        if (const Window* w = window_at(id))
+            for (const Cell& cell : w->cells)
+                shown[cell.attr & 0xFF] = true;
+    std::vector<char> pair_shown(size_t(pairs.capacity) + 1, 0);
+    for (int attr = 0; attr < 256; ++attr)
+        if (shown[attr] && looks[attr].known) pair_shown[size_t(looks[attr].pair)] = 1;
+    auto in_use = [&](int pair) { return pair_shown[size_t(pair)] != 0; };
+    pairs_release(pairs, in_use);
+    for (Look& look : looks)
+        if (look.known && look.pair != 0 && !in_use(look.pair)) look = Look{};
+}
+
+int pair_of(const CursesLook& cl, int attr) {
+    bool created = false;
+    int pair = pair_for(pairs, cl.fg, cl.bg, &created);
+    if (pair == 0 && !(pairs.grey_is_pair0 && cl.fg == 7 && cl.bg == 0)) {
+        release_unused_pairs(attr);
+        pair = pair_for(pairs, cl.fg, cl.bg, &created);
+    }
+    if (created) init_extended_pair(pair, cl.fg, cl.bg);
+    return pair;
+}
 
 const Look& look_of(int attr) {
     Look& look = looks[attr & 0xFF];
     if (look.known) return look;
     CursesLook cl = look_for_attribute(attr, term_colors());
-    look.known = true;
     look.attrs = A_NORMAL;
     if (cl.bold) look.attrs |= A_BOLD;
     if (cl.reverse) look.attrs |= A_REVERSE;
     if (cl.dim) look.attrs |= A_DIM;
     if (cl.underline) look.attrs |= A_UNDERLINE;
-    look.pair = 0;
-    if (term_colors() > 0) {
-        bool created = false;
-        int pair = pair_for(pairs, cl.fg, cl.bg, &created);
-        if (created)
-            init_pair(static_cast<short>(pair), static_cast<short>(cl.fg),
-                      static_cast<short>(cl.bg));
-        look.pair = static_cast<short>(pair);
-    }
+    look.pair = term_colors() != DEPTH_MONO ? pair_of(cl, attr) : 0;
+    look.known = true;
     return look;
 }
 
@@ -67,7 +90,8 @@ void put(WINDOW* win, int y, int x, Cell cell) {
                           : static_cast<wchar_t>(cp437_ascii(cell.ch));
     const Look& look = look_of(cell.attr);
     cchar_t cc;
-    setcchar(&cc, text, look.attrs, look.pair, nullptr);
+    int pair = look.pair; // an extended pair: there may be more than a short holds
+    setcchar(&cc, text, look.attrs, 0, &pair);
     mvwadd_wchnstr(win, y, x, &cc, 1); // does not move the cursor, so the last cell works
 }
 
@@ -123,6 +147,9 @@ void render_start() {
         look = Look{};
     pairs = PairCache{};
     pairs.capacity = std::min(term_pairs() - 1, 16 * 16);
+    // Pair 0 is the terminal's own colours; only the sixteen CGA colours
+    // take it for grey on black (the look a PC text screen starts with).
+    pairs.grey_is_pair0 = term_colors() == DEPTH_8 || term_colors() == DEPTH_16;
 }
 
 void render_stop() {

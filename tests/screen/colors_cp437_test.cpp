@@ -6,31 +6,71 @@
 
 using kit::look_for_attribute;
 
-TEST(Colors, BrightForegroundIsAColourWith16AndBoldWith8) {
-    kit::CursesLook wide = look_for_attribute(0x1F, 16);
-    EXPECT_EQ(wide.fg, 15);
-    EXPECT_EQ(wide.bg, 4); // CGA blue is curses blue
-    EXPECT_FALSE(wide.bold);
-    kit::CursesLook narrow = look_for_attribute(0x1F, 8);
-    EXPECT_EQ(narrow.fg, 7);
-    EXPECT_EQ(narrow.bg, 4);
-    EXPECT_TRUE(narrow.bold);
-    kit::CursesLook brown = look_for_attribute(0x46, 8); // brown on red
-    EXPECT_EQ(brown.fg, 3);
-    EXPECT_EQ(brown.bg, 1);
-    EXPECT_FALSE(brown.bold);
-}
-
-TEST(Colors, SixteenColoursOnlyWhenEveryPairFits) {
+// Every PC colour, as foreground and as background: the xterm-256 colour
+// nearest its VGA value, and the CGA colour (bold for bright) with eight.
+TEST(Colors, EveryPcColourAtEachDepth) {
     struct Case {
-        int colors, pairs, used;
+        int pc, rgb, xterm256, curses8;
+        bool bold8;
     };
     const Case cases[] = {
-        {256, 65536, 16}, {88, 7744, 16}, {16, 256, 16}, {16, 64, 8},
-        {8, 64, 8},       {8, 0, 8},      {2, 2, 0},     {0, 0, 0},
+        {0x0, 0x000000, 16, 0, false},  {0x1, 0x0000AA, 19, 4, false},
+        {0x2, 0x00AA00, 34, 2, false},  {0x3, 0x00AAAA, 37, 6, false},
+        {0x4, 0xAA0000, 124, 1, false}, {0x5, 0xAA00AA, 127, 5, false},
+        {0x6, 0xAA5500, 130, 3, false}, {0x7, 0xAAAAAA, 248, 7, false},
+        {0x8, 0x555555, 240, 0, true},  {0x9, 0x5555FF, 63, 4, true},
+        {0xA, 0x55FF55, 83, 2, true},   {0xB, 0x55FFFF, 87, 6, true},
+        {0xC, 0xFF5555, 203, 1, true},  {0xD, 0xFF55FF, 207, 5, true},
+        {0xE, 0xFFFF55, 227, 3, true},  {0xF, 0xFFFFFF, 231, 7, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(kit::vga_rgb(c.pc), c.rgb) << c.pc;
+        kit::CursesLook fg = look_for_attribute(0x10 | c.pc, kit::DEPTH_256);
+        kit::CursesLook bg = look_for_attribute(c.pc << 4 | 0x01, kit::DEPTH_256);
+        EXPECT_EQ(fg.fg, c.xterm256) << c.pc;
+        EXPECT_EQ(fg.bg, 19) << c.pc;
+        EXPECT_EQ(bg.bg, c.xterm256) << c.pc;
+        EXPECT_FALSE(fg.bold || bg.bold) << c.pc;
+        kit::CursesLook direct = look_for_attribute(c.pc << 4 | c.pc, kit::DEPTH_DIRECT);
+        EXPECT_EQ(direct.fg, c.rgb) << c.pc;
+        EXPECT_EQ(direct.bg, c.rgb) << c.pc;
+        kit::CursesLook eight = look_for_attribute(0x70 | c.pc, kit::DEPTH_8);
+        EXPECT_EQ(eight.fg, c.curses8) << c.pc;
+        EXPECT_EQ(eight.bg, 7) << c.pc;
+        EXPECT_EQ(eight.bold, c.bold8) << c.pc;
+        kit::CursesLook sixteen = look_for_attribute(c.pc, kit::DEPTH_16);
+        EXPECT_EQ(sixteen.fg, c.curses8 + (c.pc & 8)) << c.pc;
+        EXPECT_FALSE(sixteen.bold) << c.pc;
+    }
+    // The cursor line over the list keeps the PC's contrast: white, not the
+    // terminal's near-white grey, against light grey.
+    EXPECT_EQ(look_for_attribute(0x1F, kit::DEPTH_256).fg, 231);
+    EXPECT_EQ(look_for_attribute(0x17, kit::DEPTH_256).fg, 248);
+    EXPECT_EQ(look_for_attribute(0x7F, kit::DEPTH_256).bg, 248);
+}
+
+TEST(Colors, EachDepthOnlyWhenEveryPairFits) {
+    struct Case {
+        int colors, pairs;
+        bool direct;
+        int used;
+    };
+    const Case cases[] = {
+        {0x1000000, 65536, true, kit::DEPTH_DIRECT},
+        {0x1000000, 256, true, kit::DEPTH_16},
+        {256, 65536, false, kit::DEPTH_256},
+        {256, 32767, false, kit::DEPTH_256},
+        {256, 256, false, kit::DEPTH_16},
+        {88, 7744, false, kit::DEPTH_16},
+        {16, 256, false, kit::DEPTH_16},
+        {16, 64, false, kit::DEPTH_8},
+        {8, 64, false, kit::DEPTH_8},
+        {8, 0, false, kit::DEPTH_8},
+        {2, 2, false, kit::DEPTH_MONO},
+        {0, 0, false, kit::DEPTH_MONO},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(kit::colors_for_terminal(c.colors, c.pairs), c.used)
+        EXPECT_EQ(kit::colors_for_terminal(c.colors, c.pairs, c.direct), c.used)
             << c.colors << "/" << c.pairs;
 }
 
@@ -52,7 +92,7 @@ TEST(Colors, MonochromeUsesReverseAndBold) {
     }
 }
 
-TEST(Colors, PairsAreAllocatedOnceAndRunOut) {
+TEST(Colors, PairsAreAllocatedOnceAndGivenBack) {
     kit::PairCache cache;
     cache.capacity = 2;
     bool created = false;
@@ -65,6 +105,17 @@ TEST(Colors, PairsAreAllocatedOnceAndRunOut) {
     EXPECT_EQ(kit::pair_for(cache, 15, 1, &created), 2);
     EXPECT_EQ(kit::pair_for(cache, 2, 0, &created), 0); // none left
     EXPECT_FALSE(created);
+    // Pair 1 is no longer shown: it is taken again, pair 2 stays
+    kit::pairs_release(cache, [](int pair) { return pair == 2; });
+    EXPECT_EQ(kit::pair_for(cache, 2, 0, &created), 1);
+    EXPECT_TRUE(created);
+    EXPECT_EQ(kit::pair_for(cache, 15, 1, &created), 2);
+    EXPECT_FALSE(created);
+    // With 256 colours grey on black is a pair of its own
+    kit::PairCache wide;
+    wide.capacity = 300;
+    wide.grey_is_pair0 = false;
+    EXPECT_EQ(kit::pair_for(wide, 7, 0, &created), 1);
 }
 
 TEST(Cp437, GlyphsOfControlAndHighBytes) {
