@@ -144,7 +144,7 @@ int handle_marking_command(Forum& forum, int32_t top_thread, int32_t top_row, in
                            int32_t& cursor_row, Settings& settings) {
     if (settings.flush_keys && own_keys_queued == 0) key_flush();
     flush_estimates_figures();
-    int key = key_wait();
+    int key = key_as_alt(key_wait());
     // The queue is read first: a key from elsewhere means it holds none of ours.
     if (own_keys_queued > 0) own_keys_queued = last_key_from_mouse() ? own_keys_queued - 1 : 0;
     // The layout's resize handler has already drawn the whole screen at the

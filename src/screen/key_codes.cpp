@@ -185,6 +185,12 @@ int key_from_char(char32_t ch) {
     return byte > 0 ? byte : 0;
 }
 
+char meta_letter(char32_t ch) {
+    if (ch < 0xC0 || ch > 0xFF) return 0;
+    int letter = static_cast<int>(ch & 0x7F);
+    return std::isalpha(letter) ? static_cast<char>(letter) : 0;
+}
+
 KeyDecode decode_key_bytes(std::string_view b, bool meta_alt) {
     if (b.empty()) return {0, 0};
     unsigned char c = static_cast<unsigned char>(b[0]);

@@ -28,4 +28,9 @@ int key_from_curses_name(std::string_view name);
 // to code page 437), 0 when it has none.
 int key_from_char(char32_t ch);
 
+// The letter of a key typed with Meta that arrived as an 8-bit character:
+// U+00C0..U+00FF are the meta bit over '@'..DEL, as xterm sends them when it
+// is not asked for Esc first. 0 for other characters and non-letters.
+char meta_letter(char32_t ch);
+
 } // namespace kit

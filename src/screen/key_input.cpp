@@ -30,6 +30,7 @@ struct Unit {
 WINDOW* input_win = nullptr;
 std::deque<Unit> pending;
 int loop_depth = 0;
+char last_meta_letter = 0; // of the key key_wait gave last, when it came as a Meta character
 bool resize_deferred = false;
 void (*resize_handler)() = nullptr;
 
@@ -57,12 +58,24 @@ void unread(const std::string& bytes, size_t from) {
         pending.push_front(Unit{false, static_cast<unsigned char>(bytes[i - 1])});
 }
 
+// A typed character above ASCII. It may also be a Meta letter, which the
+// marking screen and the menu bars read as Alt (key_as_alt); one without a
+// code page 437 form can only be meant as that.
+int character_key(char32_t ch) {
+    last_meta_letter = meta_letter(ch);
+    int key = key_from_char(ch);
+    if (key == 0 && last_meta_letter) key = alt_key(last_meta_letter);
+    return key;
+}
+
 // The key of a byte with the eighth bit set. When the rest of a UTF-8
 // character follows at once, it is that character, whatever the locale
 // says: a UTF-8 terminal under a C locale must not turn "\xc3\xa9" into
 // Alt-C (which ends the program) and a stray byte. A byte that starts no
-// character gives no key on a UTF-8 terminal; on others it is a meta-Alt
-// letter or a Latin-1 character. The bytes after it count on their own.
+// character gives no key on a UTF-8 terminal, even one whose description
+// has a Meta key that sets the eighth bit (km, which nearly all have): a
+// stray byte must not become Alt-C. Elsewhere it is a Latin-1 character,
+// which may be a Meta letter as well. The bytes after it count on their own.
 int high_byte_key(int lead) {
     int need = lead >= 0xF0 && lead <= 0xF4   ? 3
                : lead >= 0xE0 && lead <= 0xEF ? 2
@@ -79,11 +92,10 @@ int high_byte_key(int lead) {
         ch = ch << 6 | static_cast<char32_t>(unit.value & 0x3F);
         taken.push_back(static_cast<char>(unit.value));
     }
-    if (need > 0 && static_cast<int>(taken.size()) == need) return key_from_char(ch);
+    if (need > 0 && static_cast<int>(taken.size()) == need) return character_key(ch);
     unread(taken, 0);
     if (term_utf8()) return 0;
-    std::string byte(1, static_cast<char>(lead));
-    return decode_key_bytes(byte, true).key;
+    return character_key(static_cast<char32_t>(lead));
 }
 
 int curses_key(int code) {
@@ -214,6 +226,7 @@ using namespace kit;
 
 int key_wait() {
     for (;;) {
+        last_meta_letter = 0;
         if (resize_deferred && loop_depth == 0) {
             resize_deferred = false;
             set_last_key_from_mouse(false);
@@ -244,6 +257,10 @@ int key_wait() {
         if (hotkey_table_serve(hotkeys(), key)) continue;
         return key;
     }
+}
+
+int key_as_alt(int key) {
+    return last_meta_letter ? alt_key(last_meta_letter) : key;
 }
 
 bool key_pending() {

@@ -292,6 +292,11 @@ using HotkeyHandler = int (*)(int key);
 void hotkey_set(int key, HotkeyHandler handler); // non-zero result swallows the key
 // True when the last key key_wait gave came from the mouse or the queue.
 bool last_key_from_mouse();
+// The last key key_wait gave as a command screen reads it: a character that
+// came as an 8-bit Meta key (U+00C0..U+00FF, as a stock xterm sends Alt-c)
+// is Alt and its letter. The marking screen and the menu bars read keys so;
+// text fields keep such characters.
+int key_as_alt(int key);
 
 // ---- mouse --------------------------------------------------------------------
 void mouse_init();

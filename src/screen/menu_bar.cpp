@@ -218,7 +218,7 @@ Action run_list(BarRun& run, const std::vector<MenuItem>& items, int top, int le
         draw_list(run, items, list.current);
         int key = key_wait();
         if (key == VK_RESIZE) continue;
-        Action a = list_key(list, key, last_key_from_mouse());
+        Action a = list_key(list, key_as_alt(key), last_key_from_mouse());
         if (a.kind == BACK_OUT) return Action{BACK};
         if (a.kind != BACK) return a;
     }

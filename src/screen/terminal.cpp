@@ -67,8 +67,41 @@ void add_restore_text(const char* text) {
     restore_length += n;
 }
 
+// Xterm and the terminals that follow it are asked to send Esc before a key
+// typed with Meta (1036) or Alt (1039): with its defaults under UTF-8 xterm
+// sends Alt-c as the character U+00E3 instead, which reads as a letter. The
+// terminal's own settings are saved first (XTSAVE) and put back at the end.
+constexpr char meta_escape_on[] = "\033[?1036s\033[?1039s\033[?1036h\033[?1039h";
+constexpr char meta_escape_restore[] = "\033[?1036r\033[?1039r";
+bool meta_escape_sent = false;
+
+bool xterm_like(const char* term) {
+    if (!term) term = std::getenv("TERM");
+    return term && std::strstr(term, "xterm");
+}
+
+void write_all(const char* text, size_t length) {
+    while (length > 0) {
+        ssize_t n = write(tty_fd, text, length);
+        if (n <= 0) return;
+        text += n;
+        length -= size_t(n);
+    }
+}
+
+void meta_escape_start(const char* term) {
+    meta_escape_sent = xterm_like(term) && tty_fd >= 0;
+    if (meta_escape_sent) write_all(meta_escape_on, sizeof meta_escape_on - 1);
+}
+
+void meta_escape_end() {
+    if (meta_escape_sent) write_all(meta_escape_restore, sizeof meta_escape_restore - 1);
+    meta_escape_sent = false;
+}
+
 // The strings that put the terminal back: leave the alternate screen, show
-// the cursor, plain attributes, keypad off, mouse reports off.
+// the cursor, plain attributes, keypad off, mouse reports off, the Meta key's
+// own setting.
 void prepare_restore_text(const char* term) {
     restore_length = 0;
     add_restore_text(tigetstr("sgr0"));
@@ -79,9 +112,9 @@ void prepare_restore_text(const char* term) {
     // xterm covers descriptions that leave it out.
     const char* mouse_key = tigetstr("kmous");
     bool has_mouse_key = mouse_key && mouse_key != reinterpret_cast<char*>(-1) && *mouse_key;
-    if (!term) term = std::getenv("TERM");
-    if (has_mouse_key || (term && std::strstr(term, "xterm")))
+    if (has_mouse_key || xterm_like(term))
         add_restore_text("\033[?1000l\033[?1002l\033[?1003l\033[?1006l");
+    if (xterm_like(term)) add_restore_text(meta_escape_restore);
     add_restore_text(tigetstr("rmcup"));
 }
 
@@ -120,6 +153,13 @@ int escape_delay() {
     long ms = std::strtol(value, &end, 10);
     if (*end || ms < 0 || ms > 10000) return 25;
     return static_cast<int>(ms);
+}
+
+// A description whose colour numbers are 24-bit values (xterm-direct and
+// the like): its numbers from 8 on are not palette indexes, so the VGA
+// values are drawn as they are.
+bool direct_colors() {
+    return tigetflag("RGB") > 0 || COLORS >= 0x1000000;
 }
 
 bool no_color_asked() {
@@ -205,6 +245,7 @@ int kit::video_init_on(const char* term_type, std::FILE* out, std::FILE* in) {
     }
     prepare_restore_text(term_type);
     restore_armed = 1;
+    meta_escape_start(term_type);
     raw(); // Ctrl-C, Ctrl-S and the others arrive as keys
     noecho();
     nonl();
@@ -215,7 +256,7 @@ int kit::video_init_on(const char* term_type, std::FILE* out, std::FILE* in) {
     pair_count = 0;
     if (has_colors() && !no_color_asked()) {
         start_color();
-        colors = colors_for_terminal(COLORS, COLOR_PAIRS);
+        colors = colors_for_terminal(COLORS, COLOR_PAIRS, direct_colors());
         pair_count = COLOR_PAIRS;
     }
     set_screen_size(LINES, COLS);
@@ -239,6 +280,7 @@ void video_end() {
     curs_set(1);
     mousemask(0, nullptr);
     endwin();
+    meta_escape_end();
     delscreen(term_screen);
     term_screen = nullptr;
     if (tty_file) std::fclose(tty_file);

@@ -134,7 +134,8 @@ std::string output_until_killed(const char* term_type, int* status) {
 // pseudo-terminal under `locale`, for `input` typed at once, up to the key
 // '~'. A child that stops answering is ended after 5 s: what it gave by
 // then comes back.
-std::vector<int> keys_in_child(const char* locale, const std::string& input) {
+// as_alt: the keys as the marking screen reads them (key_as_alt).
+std::vector<int> keys_in_child(const char* locale, const std::string& input, bool as_alt = false) {
     std::vector<int> keys;
     int master = posix_openpt(O_RDWR | O_NOCTTY);
     int results[2];
@@ -150,7 +151,8 @@ std::vector<int> keys_in_child(const char* locale, const std::string& input) {
         if (!tty || kit::video_init_on("xterm-256color", tty, tty) != 1) _exit(3);
         for (int key = 0; key != '~';) {
             key = key_wait();
-            if (write(results[1], &key, sizeof key) != sizeof key) _exit(4);
+            int given = as_alt ? key_as_alt(key) : key;
+            if (write(results[1], &given, sizeof given) != sizeof given) _exit(4);
         }
         video_end();
         _exit(0);
@@ -294,7 +296,8 @@ TEST(KitOnPty, KeysClicksAndResize) {
 }
 
 // A signal ends the program with the terminal put back, mouse reports
-// included, whichever terminal type the user runs under.
+// included, whichever terminal type the user runs under; an xterm gets its
+// own Meta key setting back.
 TEST(KitOnPty, SignalSwitchesMouseReportsOff) {
     for (const char* term : {"xterm-256color", "screen", "screen-256color", "tmux-256color"}) {
         int status = 0;
@@ -304,29 +307,41 @@ TEST(KitOnPty, SignalSwitchesMouseReportsOff) {
         size_t on = out.rfind("1000h");
         ASSERT_NE(on, std::string::npos) << term << ": the mouse was never switched on";
         EXPECT_NE(out.find("\x1b[?1000l", on), std::string::npos) << term;
+        size_t meta = out.find("\x1b[?1036h");
+        EXPECT_EQ(meta != std::string::npos, std::string(term).find("xterm") == 0) << term;
+        if (meta != std::string::npos)
+            EXPECT_NE(out.find("\x1b[?1036r\x1b[?1039r", meta), std::string::npos) << term;
     }
 }
 
 // Bytes with the eighth bit set: UTF-8 characters wherever their bytes come
-// together; otherwise no key on a UTF-8 terminal, and meta-Alt letters or
-// Latin-1 characters on others. None holds up the keys typed after it.
+// together; otherwise no key on a UTF-8 terminal, and Latin-1 characters on
+// others. None holds up the keys typed after it. Characters U+00C0..U+00FF
+// (a stock xterm's Alt-letters, or 8-bit Meta bytes) are letters in a text
+// field and Alt-letters where commands are read; one without a code page
+// 437 form is only the Alt-letter.
 TEST(KitOnPty, HighBytesInEveryLocale) {
     struct Case {
         const char* locale;
         std::string input;
-        std::vector<int> keys;
+        std::vector<int> keys, commands;
     };
-    const int alt_n = alt_key('n'), alt_i = alt_key('i');
+    const int alt_n = alt_key('n'), alt_i = alt_key('i'), alt_c = alt_key('c');
     const Case cases[] = {
-        {"C.UTF-8", "\xc3\xa9k\xe2\x96\x91~", {0x82, 'k', 0xB0, '~'}},
-        {"C.UTF-8", "\xeex\xe9q\xc3~", {'x', 'q', '~'}},
-        {"C.UTF-8", "\xe2\x82\xacz\xff\xbf~", {'z', '~'}}, // no CP437 byte for the euro
-        {"C", "\xeex\xe9\xb0k~", {alt_n, 'x', alt_i, 0xF8, 'k', '~'}},
-        {"C", "\xc3\xa9x\xc3~", {0x82, 'x', alt_key('c'), '~'}}, // UTF-8 terminal, C locale
+        {"C.UTF-8", "\xc3\xa9k\xe2\x96\x91~", {0x82, 'k', 0xB0, '~'}, {alt_i, 'k', 0xB0, '~'}},
+        {"C.UTF-8", "\xeex\xe9q\xc3~", {'x', 'q', '~'}, {'x', 'q', '~'}},
+        {"C.UTF-8", "\xe2\x82\xacz\xff\xbf~", {'z', '~'}, {'z', '~'}}, // no CP437 byte for the euro
+        {"C.UTF-8", "\xc3\xa3\xc3\x83~", {alt_c, alt_c, '~'}, {alt_c, alt_c, '~'}}, // ã, Ã
+        {"C", "\xeex\xe9\xb0k~", {0x8C, 'x', 0x82, 0xF8, 'k', '~'},
+         {alt_n, 'x', alt_i, 0xF8, 'k', '~'}},
+        {"C", "\xc3\xa9x\xc3~", {0x82, 'x', alt_c, '~'}, {alt_i, 'x', alt_c, '~'}}, // UTF-8 terminal, C locale
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(keys_in_child(c.locale, c.input), c.keys)
             << c.locale << " " << testing::PrintToString(c.input);
+        EXPECT_EQ(keys_in_child(c.locale, c.input, true), c.commands)
+            << c.locale << " " << testing::PrintToString(c.input);
+    }
 }
 
 // A terminal made one column wide or one row high and then large again
