@@ -1,12 +1,33 @@
 /*
  * Placement of the list window over the virtual list: which thread is on the
  * top row, so that the cursor thread lands on the row asked for, the list's
- * start is never below row 0 and its end never leaves empty rows at the
- * bottom.
+ * start is never below row 0, its end never leaves empty rows at the
+ * bottom, and the header on row 0 has a thread of its own under it (but for
+ * a cursor on the last row).
  */
 #include <algorithm>
 
 #include "marking/marking.h"
+
+namespace {
+// Walks up from the cursor's line on its row to the top thread. The walk
+// keeps line(t) - k constant, and that is at least 1, so it ends before
+// thread 0's line.
+void walk_to_top(const Forum& forum, int32_t cursor, int32_t cursor_row, int32_t& top_thread,
+                 int32_t& top_row) {
+    int32_t t = cursor, k = cursor_row;
+    for (;;) {
+        if (k <= 1) break;
+        bool starts = starts_category(forum, t);
+        if (k == 2 && starts) break;
+        if (starts) --k;
+        --t;
+        --k;
+    }
+    top_thread = t;
+    top_row = k;
+}
+} // namespace
 
 void place_list_window(const Forum& forum, int32_t cursor, int32_t& cursor_row, int32_t& top_thread,
                        int32_t& top_row, int window_rows) {
@@ -24,17 +45,16 @@ void place_list_window(const Forum& forum, int32_t cursor, int32_t& cursor_row, 
         return;
     }
     if ((n - cursor) + ha < h - cursor_row) cursor_row = h - (n - cursor) - ha;
-    // The walk keeps line(t) - k constant, and that is at least 1, so it ends
-    // before thread 0's line.
-    int32_t t = cursor, k = cursor_row;
-    for (;;) {
-        if (k <= 1) break;
-        bool starts = starts_category(forum, t);
-        if (k == 2 && starts) break;
-        if (starts) --k;
-        --t;
-        --k;
+    walk_to_top(forum, cursor, cursor_row, top_thread, top_row);
+    // Stopped with the first thread of a category on row 2, row 0 would show
+    // the previous category's header with that category's own header right
+    // under it and none of its threads: a category that looks empty. The
+    // cursor goes one row lower, so that row 1 shows the previous category's
+    // last thread. On the last row it stays: PgUp asks for that row and
+    // pages on only once the cursor is there, so moving it up would hold
+    // PgUp still.
+    if (top_row == 2 && cursor_row + 1 < h) {
+        ++cursor_row;
+        walk_to_top(forum, cursor, cursor_row, top_thread, top_row);
     }
-    top_thread = t;
-    top_row = k;
 }

@@ -109,10 +109,14 @@ TEST(ListModel, PlacementPutsTheCursorOnItsRow) {
         {{{0, 1, 60}}, 59, 10, h - 2, 41, 1},
         {{{0, 1, 60}}, 59, h - 2, h - 2, 41, 1},
         {{{0, 1, 60}}, 59, h - 1, h - 1, 40, 1},
-        // top_row 2: row 0 shows the previous category's header
-        {{{1, 1, 30}, {2, 1, 30}}, 30, 2, 2, 30, 2},
-        {{{1, 1, 30}, {2, 1, 30}}, 31, 3, 3, 30, 2},
+        // a category's first thread that would leave the previous category's
+        // header on row 0 with none of its threads: one row lower, so that
+        // row 1 shows that category's last thread ...
+        {{{1, 1, 30}, {2, 1, 30}}, 30, 2, 3, 29, 1},
+        {{{1, 1, 30}, {2, 1, 30}}, 31, 3, 4, 29, 1},
         {{{1, 1, 30}, {2, 1, 30}}, 31, 4, 4, 29, 1},
+        // ... but for the last row, where PgUp asks to have it
+        {{{1, 1, 30}, {2, 1, 30}}, 48, h - 1, h - 1, 30, 2},
     };
     for (const Case& c : cases) {
         Forum f;
@@ -162,8 +166,9 @@ TEST(ListModel, RowLookupAroundHeaders) {
     EXPECT_EQ(thread, 0);
 }
 
-// After placement the cursor's row shows the cursor and row 0 a header, on
-// any layout and any requested row.
+// After placement the cursor's row shows the cursor, row 0 a header and
+// row 1 a thread of that header's category (unless the cursor is on the
+// last row), on any layout and any requested row.
 TEST(ListModel, PlacementAndLookupAgree) {
     std::mt19937 rng(11);
     for (int round = 0; round < 400; ++round) {
@@ -175,9 +180,14 @@ TEST(ListModel, PlacementAndLookupAgree) {
         place_list_window(f, cursor, row, top, top_row, h);
         ASSERT_GE(row, 1);
         ASSERT_LT(row, h);
-        ASSERT_TRUE(top_row == 1 || top_row == 2);
+        ASSERT_TRUE(top_row == 1 || (top_row == 2 && row == h - 1));
         ASSERT_EQ(list_line_at_row(f, top, top_row, row, nullptr, nullptr, h), cursor);
         int32_t zero = list_line_at_row(f, top, top_row, 0, nullptr, nullptr, h);
         ASSERT_TRUE(zero < 0 && zero != LINE_END) << zero;
+        int32_t one = list_line_at_row(f, top, top_row, 1, nullptr, nullptr, h);
+        if (top_row == 1) {
+            ASSERT_GE(one, 0);
+            ASSERT_EQ(f.threads[one].category, f.threads[top].category);
+        }
     }
 }
