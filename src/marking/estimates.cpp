@@ -31,21 +31,28 @@ bool panel_exists() {
     return estimates_window != 0;
 }
 
-// The figures of a large forum that would run past the screen's last
-// column at 80 columns: the same fields without padding.
-std::string compact_figures(int32_t messages, int64_t bytes, int modem_speed) {
+// The figures of a line without padding, each whole: those of `keep`
+// (bits: 1 messages, 2 kilobytes, 4 time) in their order.
+std::string compact_figures(int32_t messages, int64_t bytes, int modem_speed, int keep) {
     int64_t seconds = bytes / (modem_speed < 1 ? 200 : modem_speed);
-    char text[96];
-    std::snprintf(text, sizeof text, "Msgs: %d KBytes: %" PRId64 " Time: %" PRId64 ":%02" PRId64,
-                  messages, bytes / 1000, seconds / 60, seconds % 60);
+    char figure[3][48];
+    std::snprintf(figure[0], sizeof figure[0], "Msgs: %d", messages);
+    std::snprintf(figure[1], sizeof figure[1], "KBytes: %" PRId64, bytes / 1000);
+    std::snprintf(figure[2], sizeof figure[2], "Time: %" PRId64 ":%02" PRId64, seconds / 60,
+                  seconds % 60);
+    std::string text;
+    for (int i = 0; i < 3; ++i)
+        if (keep & (1 << i)) text += (text.empty() ? "" : " ") + std::string(figure[i]);
     return text;
 }
 
 // A large figure widens its line; the row is blanked to its end first, so
 // a line that narrows again leaves nothing of the wider one behind. Lines
 // too wide to end on the screen lose their padding and start further left,
-// though not over the labels (columns 25 to 35): cut off at the edge they
-// would hide the time.
+// though not over the labels (columns 25 to 35). What still does not fit
+// is left out a figure at a time, kilobytes first (the time says what the
+// bytes cost), and never cut: a cut figure would show a wrong number. Both
+// lines keep the same figures, so that they stay one above the other.
 void print_figures_lines(int32_t messages, int64_t bytes, int modem_speed, int attr) {
     constexpr int COLUMN = 40, LABELS_END = 36;
     const int end = cols_last() + 1;
@@ -53,10 +60,13 @@ void print_figures_lines(int32_t messages, int64_t bytes, int modem_speed, int a
                             format_figures(all_forums_messages, all_forums_bytes, modem_speed)};
     int col = COLUMN;
     if (COLUMN + int(std::max(lines[0].size(), lines[1].size())) > end) {
-        lines[0] = compact_figures(messages, bytes, modem_speed);
-        lines[1] = compact_figures(all_forums_messages, all_forums_bytes, modem_speed);
-        int widest = int(std::max(lines[0].size(), lines[1].size()));
-        col = std::clamp(end - widest, LABELS_END + 1, COLUMN);
+        for (int keep : {7, 5, 1, 0}) {
+            lines[0] = compact_figures(messages, bytes, modem_speed, keep);
+            lines[1] = compact_figures(all_forums_messages, all_forums_bytes, modem_speed, keep);
+            int widest = int(std::max(lines[0].size(), lines[1].size()));
+            col = std::clamp(end - widest, LABELS_END + 1, COLUMN);
+            if (col + widest <= end) break;
+        }
     }
     for (int row = 0; row < 2; ++row) {
         win_fill(row, LABELS_END, end - LABELS_END, ' ', attr);

@@ -187,32 +187,43 @@ TEST(Estimates, NarrowerFiguresLineLeavesNothingBehind) {
 // threads) are too wide for column 40: both lines then drop their padding and
 // may start up to column 37, so that the time still ends on the screen; once
 // they fit again they are back at column 40, with nothing left beside them.
-TEST(Estimates, FiguresOfALargeForumEndOnTheScreen) {
+// At 60 columns what fits of them is kept, each figure whole: the kilobytes
+// go first, then the time; both lines keep the same ones.
+TEST(Estimates, FiguresOfALargeForumOrANarrowScreenEndOnTheScreen) {
+    struct Case {
+        int cols;
+        int32_t messages;
+        int64_t bytes;
+        const char* shown; // columns 36 to the last of both lines
+    };
+    const Case cases[] = {
+        {80, 45267, 33272000, "    Msgs: 45267 KBytes: 33272 Time: 2772:40 "},
+        {80, 147254, 107794000, "   Msgs: 147254 KBytes: 107794 Time: 8982:50"},
+        {80, 7, 7000, "    Msgs:    7   KBytes:    7   Time:   0:35"},
+        {80, 9999, 9999000, "    Msgs: 9999   KBytes: 9999   Time: 833:15"},  // just fits
+        {80, 32767, 9999000, "    Msgs: 32767 KBytes: 9999 Time: 833:15   "}, // one too many
+        {60, 7, 7000, "    Msgs: 7 Time: 0:35  "},
+        {60, 131, 29000, "    Msgs: 131 Time: 2:25"},
+        {60, 45267, 33272000, "    Msgs: 45267         "},
+        {60, 1234567, 987654321000, "    Msgs: 1234567       "},
+    };
     clear_totals();
-    kit_reset();
-    estimates_window = win_create(1, 0, 2, cols_last());
     Settings s;
     Forum f;
     f.name = "BIG";
-    struct Case {
-        int32_t messages;
-        int64_t bytes;
-        const char* shown; // columns 36 to 79 of both lines
-    };
-    const Case cases[] = {
-        {45267, 33272000, "    Msgs: 45267 KBytes: 33272 Time: 2772:40 "},
-        {147254, 107794000, "   Msgs: 147254 KBytes: 107794 Time: 8982:50"},
-        {7, 7000, "    Msgs:    7   KBytes:    7   Time:   0:35"},
-        {9999, 9999000, "    Msgs: 9999   KBytes: 9999   Time: 833:15"},  // just fits
-        {32767, 9999000, "    Msgs: 32767 KBytes: 9999 Time: 833:15   "}, // one too many
-    };
     for (const Case& c : cases) {
+        if (c.cols != cols_last() + 1 || !estimates_window) { // each line drawn over the last
+            kit::set_screen_size(25, c.cols);
+            kit_reset();
+            estimates_window = win_create(1, 0, 2, cols_last());
+        }
         add_to_estimates(f, c.messages - f.marked_messages, c.bytes - f.marked_bytes,
                          c.messages - f.marked_messages, c.bytes - f.marked_bytes, s);
         flush_estimates_figures();
         for (int row : {1, 2})
             EXPECT_EQ(screen_text(row).substr(36), c.shown) << c.messages << " row " << row;
     }
+    kit::set_screen_size(25, 80);
     estimates_window = 0;
     kit_reset();
     clear_totals();
