@@ -41,6 +41,12 @@ int ansi_of_pc(int pc_color) {
     return base[pc_color & 7] + (pc_color & 8);
 }
 
+int xterm256_of_pc(int pc_color) {
+    static const int nearest[16] = {16, 19, 34, 37, 124, 127, 130, 248,
+                                    240, 63, 83, 87, 203, 207, 227, 231};
+    return nearest[pc_color & 15];
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -124,8 +130,11 @@ std::unique_ptr<Session> start(const Options& options) {
     std::string lsan = "LSAN_OPTIONS=print_suppressions=0:suppressions=" E2E_LSAN_SUPPRESSIONS;
     if (const char* value = std::getenv("LSAN_OPTIONS")) lsan += std::string(":") + value;
     env.push_back(lsan);
-    for (const auto& [name, value] : options.env)
+    // A variable given in the options takes the place of the base one.
+    for (const auto& [name, value] : options.env) {
+        std::erase_if(env, [&](const std::string& e) { return e.rfind(name + "=", 0) == 0; });
         env.push_back(name + "=" + value);
+    }
     std::vector<std::string> args = {VEXLAN_BINARY};
     args.insert(args.end(), options.args.begin(), options.args.end());
 

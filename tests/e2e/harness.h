@@ -66,13 +66,15 @@ struct Cell {
     bool reverse = false;
 };
 
-// The terminal palette index a PC colour (0-15, CGA order) is shown with.
+// The terminal palette index a PC colour (0-15, CGA order) is shown with on
+// a terminal of 16 colours, and on one of 256 (the harness's own TERM).
 int ansi_of_pc(int pc_color);
+int xterm256_of_pc(int pc_color);
 
 struct Options {
     std::vector<std::string> args = {};                        // words after the program name
     std::string dir = {};                                      // working directory and HOME
-    std::vector<std::pair<std::string, std::string>> env = {}; // added to the base environment
+    std::vector<std::pair<std::string, std::string>> env = {}; // added to (or replacing) the base environment
     int rows = 25;
     int cols = 80;
 };

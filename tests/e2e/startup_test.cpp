@@ -164,7 +164,7 @@ TEST(Screen, WelcomeWindowStatusLineAndNoForums) {
     EXPECT_EQ(s->row_text(last).substr(s->cols - 10, 10), "F1 = Help ");
     // The status line's texts are in the estimates group's reverse colour
     // (green on black), the rest of the line in its normal one (black on green).
-    const int green = e2e::ansi_of_pc(2);
+    const int green = e2e::xterm256_of_pc(2);
     for (int col : {1, 43, s->cols - 10}) {
         EXPECT_EQ(s->cell(last, col).fg, green) << col;
         EXPECT_NE(s->cell(last, col).bg, green) << col;
