@@ -261,6 +261,19 @@ std::string terminal_row_text(int row) {
     return text;
 }
 
+bool terminal_cell_colors(int row, int col, int* fg, int* bg) {
+    if (!active || row < 0 || row >= LINES || col < 0 || col >= COLS) return false;
+    cchar_t cc;
+    wchar_t wc[16] = {};
+    attr_t attrs = 0;
+    short short_pair = 0;
+    int pair = 0;
+    if (mvwin_wch(curscr, row, col, &cc) == ERR ||
+        getcchar(&cc, wc, &attrs, &short_pair, &pair) == ERR)
+        return false;
+    return extended_pair_content(pair, fg, bg) == OK;
+}
+
 void render_cursor(int abs_row, int abs_col) {
     cursor_row = abs_row;
     cursor_col = abs_col;

@@ -29,5 +29,7 @@ void terminal_resized();
 // What curses holds as sent to the terminal on a screen row, ASCII kept and
 // any other character as '?'; for tests on a pseudo-terminal.
 std::string terminal_row_text(int row);
+// The curses colours a cell was last sent in; false without a terminal.
+bool terminal_cell_colors(int row, int col, int* fg, int* bg);
 
 } // namespace kit

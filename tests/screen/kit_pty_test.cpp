@@ -19,6 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "screen/colors.h"
 #include "screen/kit.h"
 #include "screen/terminal.h"
 
@@ -309,8 +310,9 @@ TEST(KitOnPty, SignalSwitchesMouseReportsOff) {
         EXPECT_NE(out.find("\x1b[?1000l", on), std::string::npos) << term;
         size_t meta = out.find("\x1b[?1036h");
         EXPECT_EQ(meta != std::string::npos, std::string(term).find("xterm") == 0) << term;
-        if (meta != std::string::npos)
+        if (meta != std::string::npos) {
             EXPECT_NE(out.find("\x1b[?1036r\x1b[?1039r", meta), std::string::npos) << term;
+        }
     }
 }
 
@@ -342,6 +344,47 @@ TEST(KitOnPty, HighBytesInEveryLocale) {
         EXPECT_EQ(keys_in_child(c.locale, c.input, true), c.commands)
             << c.locale << " " << testing::PrintToString(c.input);
     }
+}
+
+// A terminal with fewer colour pairs than the combinations drawn over time:
+// the pairs of colours no cell shows any more are taken again, and a cell
+// that stays keeps its colours.
+TEST(KitOnPty, FewColourPairsAreTakenAgain) {
+    char dir[] = "/tmp/vexlan_terminfo_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string source = std::string(dir) + "/few.src";
+    FILE* f = fopen(source.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("vexlan-fewpairs|256 colours and 12 pairs,\n\tpairs#12, use=xterm-256color,\n", f);
+    fclose(f);
+    ASSERT_EQ(system(("tic -x -o " + std::string(dir) + " " + source + " 2>/dev/null").c_str()), 0);
+    setenv("TERMINFO", dir, 1);
+    kit_reset();
+    setenv("LC_ALL", "C.UTF-8", 1);
+    FakeTerminal term;
+    ASSERT_TRUE(term.open(25, 80));
+    ASSERT_EQ(kit::video_init_on("vexlan-fewpairs", term.slave(), term.slave()), 1);
+    int id = win_create(0, 0, 1, 10);
+    ASSERT_NE(id, 0);
+    win_print(1, 0, 0x14, "k"); // red on blue, shown all along
+    for (int bg = 0; bg < 8; ++bg)
+        for (int fg = bg == 0 ? 1 : 0; fg < 8; ++fg) { // attribute 0 is the window's own
+            win_print(0, 0, bg << 4 | fg, "x");
+            screen_update();
+            int shown_fg = -1, shown_bg = -1;
+            ASSERT_TRUE(kit::terminal_cell_colors(0, 0, &shown_fg, &shown_bg));
+            EXPECT_EQ(shown_fg, kit::curses_color_of_cga(fg)) << fg << " on " << bg;
+            EXPECT_EQ(shown_bg, kit::curses_color_of_cga(bg)) << fg << " on " << bg;
+            ASSERT_TRUE(kit::terminal_cell_colors(1, 0, &shown_fg, &shown_bg));
+            EXPECT_EQ(shown_fg, kit::curses_color_of_cga(4)) << fg << " on " << bg;
+            EXPECT_EQ(shown_bg, kit::curses_color_of_cga(1)) << fg << " on " << bg;
+        }
+    video_end();
+    unsetenv("TERMINFO");
+    unsetenv("LC_ALL");
+    setlocale(LC_ALL, "C");
+    kit_reset();
+    system(("rm -rf " + std::string(dir)).c_str());
 }
 
 // A terminal made one column wide or one row high and then large again
