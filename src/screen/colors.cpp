@@ -99,6 +99,16 @@ CursesLook look_for_attribute(int attr, int depth) {
     } else if (fg & 8) {
         look.bold = true;
     }
+    // Bright white on light grey (the hot letters of menus and buttons) is,
+    // in the terminals' own colours, white on a near-white (#FFFFFF on
+    // #E5E5E5 in xterm) that cannot be read, and an underline would be as
+    // white. Those letters are drawn black instead, bold and underlined,
+    // which still sets them apart from black text on grey.
+    if (fg == 0x0F && (bg & 7) == 7) {
+        look.fg = cga_to_curses[0];
+        look.bold = true;
+        look.underline = true;
+    }
     return look;
 }
 

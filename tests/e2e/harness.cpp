@@ -301,6 +301,7 @@ Cell Session::cell(int row, int col) const {
     out.bg = color_index(c.bg, false);
     out.bold = c.attrs.bold;
     out.reverse = c.attrs.reverse;
+    out.underline = c.attrs.underline != 0;
     return out;
 }
 

@@ -64,6 +64,7 @@ struct Cell {
     int bg = -1;
     bool bold = false;
     bool reverse = false;
+    bool underline = false;
 };
 
 // The terminal palette index a PC colour (0-15, CGA order) is shown with on

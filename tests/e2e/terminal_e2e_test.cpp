@@ -54,7 +54,8 @@ std::unique_ptr<e2e::Session> open_forum(const e2e::Scratch& dir, const std::str
 
 // The cursor line's bright white and the hot letters' white on light grey
 // keep the PC's contrast against the list's light grey; with 8 colours the
-// cursor line stays bold in the same colour as before.
+// cursor line stays bold in the same colour as before, and the hot letters,
+// near-white on near-white there, are black, bold and underlined.
 TEST(RealTerminal, CursorLineAndHotLettersKeepThePcContrast) {
     e2e::Scratch dir;
     dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
@@ -82,6 +83,9 @@ TEST(RealTerminal, CursorLineAndHotLettersKeepThePcContrast) {
         EXPECT_TRUE(cursor.bold);
         EXPECT_EQ(other.fg, cursor.fg);
         EXPECT_FALSE(other.bold);
+        EXPECT_TRUE(s->cell(0, 0).underline && s->cell(0, 0).bold);
+        EXPECT_EQ(s->cell(0, 0).fg, e2e::ansi_of_pc(0));
+        EXPECT_FALSE(s->cell(0, 1).underline || cursor.underline);
         s->send(e2e::key::f7);
         ASSERT_TRUE(s->wait_exit());
     }

@@ -34,14 +34,26 @@ TEST(Colors, EveryPcColourAtEachDepth) {
         kit::CursesLook direct = look_for_attribute(c.pc << 4 | c.pc, kit::DEPTH_DIRECT);
         EXPECT_EQ(direct.fg, c.rgb) << c.pc;
         EXPECT_EQ(direct.bg, c.rgb) << c.pc;
-        kit::CursesLook eight = look_for_attribute(0x70 | c.pc, kit::DEPTH_8);
+        kit::CursesLook eight = look_for_attribute(0x10 | c.pc, kit::DEPTH_8);
         EXPECT_EQ(eight.fg, c.curses8) << c.pc;
-        EXPECT_EQ(eight.bg, 7) << c.pc;
+        EXPECT_EQ(eight.bg, 4) << c.pc;
         EXPECT_EQ(eight.bold, c.bold8) << c.pc;
+        EXPECT_FALSE(eight.underline) << c.pc;
+        EXPECT_EQ(look_for_attribute(c.pc << 4 | 0x01, kit::DEPTH_8).bg, c.curses8) << c.pc;
         kit::CursesLook sixteen = look_for_attribute(c.pc, kit::DEPTH_16);
         EXPECT_EQ(sixteen.fg, c.curses8 + (c.pc & 8)) << c.pc;
-        EXPECT_FALSE(sixteen.bold) << c.pc;
+        EXPECT_FALSE(sixteen.bold || sixteen.underline) << c.pc;
     }
+    // White on light grey, unreadable in the terminals' own colours, is
+    // black, bold and underlined there; with 256 colours it is itself.
+    for (int depth : {kit::DEPTH_8, kit::DEPTH_16}) {
+        kit::CursesLook hot = look_for_attribute(0x7F, depth);
+        EXPECT_EQ(hot.fg, 0) << depth;
+        EXPECT_EQ(hot.bg, 7) << depth;
+        EXPECT_TRUE(hot.bold && hot.underline) << depth;
+        EXPECT_FALSE(look_for_attribute(0x7E, depth).underline) << depth;
+    }
+    EXPECT_FALSE(look_for_attribute(0x7F, kit::DEPTH_256).underline);
     // The cursor line over the list keeps the PC's contrast: white, not the
     // terminal's near-white grey, against light grey.
     EXPECT_EQ(look_for_attribute(0x1F, kit::DEPTH_256).fg, 231);
