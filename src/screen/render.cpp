@@ -50,7 +50,7 @@ void release_unused_pairs(int wanted_attr) {
         if (const Window* w = window_at(id))
             for (const Cell& cell : w->cells)
                 shown[cell.attr & 0xFF] = true;
-    std::vector<char> pair_shown(size_t(pairs.capacity) + 1, 0);
+    std::vector<char> pair_shown(size_t(std::max(pairs.capacity, 0)) + 1, 0);
     for (int attr = 0; attr < 256; ++attr)
         if (shown[attr] && looks[attr].known) pair_shown[size_t(looks[attr].pair)] = 1;
     auto in_use = [&](int pair) { return pair_shown[size_t(pair)] != 0; };
