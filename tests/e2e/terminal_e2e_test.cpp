@@ -116,19 +116,28 @@ TEST(RealTerminal, MetaKeySettingIsPutBackAtEveryEnd) {
 }
 
 // A stock xterm under UTF-8 sends Alt-c as "ã" (U+00E3) and Alt-Shift-c as
-// "Ã": in the marking screen both end the run at once, as Esc c does,
-// with nothing written.
+// "Ã"; under a one-byte locale it sends the byte 0xE3. In the marking
+// screen each ends the run at once, as Esc c does, with nothing written.
 TEST(RealTerminal, AltCAsAnEightBitCharacterEndsTheRun) {
-    for (const std::string& alt_c : {e2e::key::alt('c'), std::string("\xc3\xa3"),
-                                     std::string("\xc3\x83")}) {
-        SCOPED_TRACE(testing::PrintToString(alt_c));
+    struct Case {
+        std::string lang, alt_c;
+    };
+    const Case cases[] = {
+        {"C.UTF-8", e2e::key::alt('c')},
+        {"C.UTF-8", "\xc3\xa3"},
+        {"C.UTF-8", "\xc3\x83"},
+        {"C", "\xe3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang + " " + testing::PrintToString(c.alt_c));
         e2e::Scratch dir;
         dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
         e2e::forum_of(dir, "ALTC", 5);
-        auto s = open_forum(dir);
+        auto s = e2e::start({.dir = dir.path, .env = {{"LANG", c.lang}}});
+        ASSERT_TRUE(s->wait_for([&] { return row_has(*s, LIST_TOP + 1, "Thread 01"); }));
         s->send("R");
         ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "Thread 2 of 5"); }));
-        s->send(alt_c);
+        s->send(c.alt_c);
         ASSERT_TRUE(s->wait_exit());
         EXPECT_EQ(s->exit_code(), 0);
         EXPECT_EQ(dir.files_in("FORUMS"), (std::set<std::string>{"ALTC.QSN"}));
