@@ -129,6 +129,12 @@ int command_done(MarkingTurn&) {
 
 int run_marking_key(MarkingTurn& turn, int key) {
     if (turn.forum.thread_count <= 0) return MARK_DONE;
+    if (key >= INTERFACE_FIRST && key <= INTERFACE_LAST) {
+        int result = handle_interface_command(turn, key);
+        own_keys_queued = 0; // its refusal and its dialogs discard pending input
+        if (result == MARK_CONTINUE) check_cursor(turn);
+        return result;
+    }
     CommandHandler run = find_command(key);
     if (!run) {
         key_error();
@@ -150,6 +156,11 @@ int handle_marking_command(Forum& forum, int32_t top_thread, int32_t top_row, in
     // The layout's resize handler has already drawn the whole screen at the
     // new size (redraw_marking_screen_after_resize).
     if (key == VK_RESIZE) return MARK_CONTINUE;
+    // A menu item is carried out as the key it repeats; Esc in the menu is no
+    // command at all, not even the cursor check.
+    int command = run_menu_bar_from_key(key, settings);
+    if (command == 0) return MARK_CONTINUE;
+    if (command > 0) key = command - MENU_KEY_BASE;
     MarkingTurn turn{forum, settings, top_thread, top_row, cursor, cursor_row, win_rows()};
     turn.from_mouse = last_key_from_mouse();
     if (key == VK_MOUSE) {

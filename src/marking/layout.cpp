@@ -75,7 +75,7 @@ void destroy_layout() {
 }
 
 // The titles belong to the marking screen, which also draws them each time
-// it opens; their mouse zones come with its menu bar record.
+// it opens and gives them their mouse zones.
 void draw_menu_bar_area(const Settings& settings) {
     if (!menu_bar_window) return;
     win_select(menu_bar_window);
@@ -108,6 +108,7 @@ void layout_build(const Settings& settings) {
     create_layout(settings);
     draw_menu_bar_area(settings);
     add_layout_zones();
+    add_menu_bar_zones();
     draw_status_line(settings);
     kit_set_resize_handler(rebuild_layout);
 }

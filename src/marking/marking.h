@@ -13,7 +13,9 @@
  *   commands.cpp       handle_marking_command, its dispatch table, the cursor check
  *   movement.cpp       Up, Down, paging, Home, End, section and category jumps
  *   mark_commands.cpp  marking keys, section toggle, reset, the mouse thread area
- *   menu_bar.cpp       the menu bar's titles
+ *   menu_bar.cpp       draw_menu_bar, the title zones, opening the bar by key
+ *   menu_tables.cpp    the titles, drop-down lists and submenus with their commands
+ *   interface_commands.cpp  the menu-only commands 10001 to 10062
  *   layout.cpp         the four windows, their zones, the resize rebuild, the status line
  *
  * Layering: may include any part but driver/; its layout is layout.h and
@@ -105,11 +107,28 @@ void draw_thread_position(const Forum& forum, int32_t cursor);
 std::string format_figures(int32_t messages, int64_t bytes, int modem_speed);
 
 // ---- menu bar ----------------------------------------------------------------------
+// The marking screen's menu bar (menu_tables.cpp). View Text disables some
+// of its titles and items for its duration.
+struct MenuBar;
+MenuBar& marking_menu_bar();
+constexpr int MENU_TITLE_COUNT = 6;
+// The menu_number of each title in bar order (File 1 ... Interface 6, Other 5).
+extern const int menu_numbers[MENU_TITLE_COUNT];
+int menu_title_index(int menu_number); // -1 for a number no title has
 // Draws the titles on row 0 of the current window (callers select menu_bar_window).
-void draw_menu_bar(int normal_attr, int hot_attr);
+void draw_menu_bar(const MenuBar& bar, int normal_attr, int hot_attr);
 // Selects menu_bar_window, draws the titles in the menu colours, and returns
 // to the window that was current.
 void redraw_menu_bar(const Settings& settings);
+// Gives each title a click zone that delivers its Alt-letter key.
+void add_menu_bar_zones();
+// When the key is the Alt-letter of an enabled title, runs the bar from that
+// title and gives the chosen command (0: none); -1 for any other key.
+int run_menu_bar_from_key(int key, const Settings& settings);
+// Commands chosen from the menu above 11000 arrive as these codes, which no
+// key produces: the interface settings and the modem rate.
+constexpr int INTERFACE_FIRST = 10001;
+constexpr int INTERFACE_LAST = 10062;
 
 // ---- pieces shared by the marking files and their tests --------------------------
 // Screen row of the list window's top line.
@@ -154,6 +173,8 @@ struct MarkingTurn {
 // Carries out one key (a menu command already turned into its key), including
 // the final cursor check.
 int run_marking_key(MarkingTurn& turn, int key);
+// The menu-only codes INTERFACE_FIRST .. INTERFACE_LAST.
+int handle_interface_command(MarkingTurn& turn, int code);
 // Where the screen queues keys for later turns (edge paging, mouse actions).
 using KeyQueueFunction = void (*)(int key);
 extern KeyQueueFunction marking_queue_key;

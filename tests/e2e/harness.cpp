@@ -36,6 +36,11 @@ std::string key::ctrl(char letter) {
     return std::string(1, static_cast<char>(letter & 0x1F));
 }
 
+std::string key::click(int row, int col) {
+    const std::string at = std::to_string(col + 1) + ";" + std::to_string(row + 1);
+    return "\x1b[<0;" + at + "M\x1b[<0;" + at + "m";
+}
+
 int ansi_of_pc(int pc_color) {
     static const int base[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     return base[pc_color & 7] + (pc_color & 8);

@@ -54,6 +54,9 @@ inline constexpr std::string_view alt_f1 = "\x1b[1;3P";
 inline constexpr std::string_view alt_f3 = "\x1b[1;3R";
 std::string alt(char letter);  // ESC then the letter
 std::string ctrl(char letter); // the control code of a letter
+// A left click (press and release) on a screen cell, 0-based, as an xterm
+// reports it in its extended mouse mode.
+std::string click(int row, int col);
 } // namespace key
 
 // One screen cell. Colours are terminal palette indexes (0-255), or -1 for
