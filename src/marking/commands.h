@@ -29,5 +29,11 @@ int command_toggle_section(MarkingTurn& turn);
 int command_reset_marks(MarkingTurn& turn);
 int command_mouse_click(MarkingTurn& turn);
 
+// dialog_commands.cpp
+int command_view_text(MarkingTurn& turn);
+int command_global_keywords(MarkingTurn& turn);
+int command_forum_keywords(MarkingTurn& turn);
+int command_section_keywords(MarkingTurn& turn);
+
 // commands.cpp
 int command_done(MarkingTurn& turn);

@@ -17,6 +17,12 @@
  *   menu_tables.cpp    the titles, drop-down lists and submenus with their commands
  *   interface_commands.cpp  the menu-only commands 10001 to 10062
  *   layout.cpp         the four windows, their zones, the resize rebuild, the status line
+ *   dialog_commands.cpp     the T, G, F and E commands around their dialogs
+ *   view_text.cpp      View Text: the messages of a thread in place of the list
+ *   text_lines.cpp     View Text's line index and its line reading
+ *   keyword_editor.cpp edit_keywords: the kind menu, then the lines of one list
+ *   edit_lines.cpp     edit_lines: a scrolling list of one-line entry fields
+ *   section_form.cpp   the choice of section for section keywords
  *
  * Layering: may include any part but driver/; its layout is layout.h and
  * the help contexts its dialogs push are help_contexts.h.
@@ -25,6 +31,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "forum/forum.h"
@@ -178,3 +185,34 @@ int handle_interface_command(MarkingTurn& turn, int code);
 // Where the screen queues keys for later turns (edge paging, mouse actions).
 using KeyQueueFunction = void (*)(int key);
 extern KeyQueueFunction marking_queue_key;
+
+// ---- dialogs ---------------------------------------------------------------------------
+// Shows the messages between text_start and text_end of the message file in
+// the list window until Esc or F7. 0 when shown, -1 when the file cannot be
+// opened or the line index cannot be had (nothing on the screen changed).
+int view_text(const std::string& msg_path, int64_t text_start, int64_t text_end,
+              const Settings& settings);
+// View Text's line index: the file positions of the range's line starts
+// (text_start first), at most VIEW_INDEX_MAX, the last ones kept.
+constexpr int VIEW_INDEX_MAX = 500;
+constexpr int VIEW_LINE_SIZE = 150; // the line buffer, terminating zero included
+std::vector<int64_t> view_line_index(BufferedReader* reader, int64_t text_start, int64_t text_end);
+// The text of one indexed line, its line feed removed: at most
+// VIEW_LINE_SIZE - 1 bytes, never a byte at or past `limit` (the next line's
+// start, or the range's end). A line too long for the buffer, or one
+// without a line feed, comes cut.
+std::string view_line_text(BufferedReader* reader, int64_t start, int64_t limit);
+
+// The keyword editor of one scope ("Global", "Forum", "Section %2d"): the
+// choice of kind, then the lines of that list. Gives true when a list was
+// saved (F7), false after Esc or without memory for the lines.
+bool edit_keywords(const std::string& scope_label, KeywordList& suppression,
+                   KeywordList& preference, KeywordList& non_preference);
+// Edits blank-padded lines in place in a pop-up (top and left -1 centre it).
+// Gives the current line's number (from 1) on F7, -1 on Esc, 0 when it
+// cannot start.
+int edit_lines(int top, int left, std::vector<std::string>& lines, std::string_view title,
+               int visible_rows, int minimum_width);
+// The section form of the E command, prefilled with `section`: the number
+// chosen (one of the forum's sections), or -1 after Esc.
+int choose_keyword_section(const Forum& forum, int section);

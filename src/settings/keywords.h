@@ -11,6 +11,8 @@
 using KeywordList = std::vector<std::string>;
 
 void add_keyword(KeywordList& list, const std::string& text);
+// Frees every keyword; the list is empty afterwards.
+void clear_keywords(KeywordList& list);
 
 // The global lists of the run; the forum table holds them.
 struct GlobalKeywords {

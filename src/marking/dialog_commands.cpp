@@ -1,0 +1,66 @@
+/*
+ * The marking commands that open a dialog over the list: View Text of the
+ * cursor thread (T) and the keyword editors of the global, forum and
+ * section scope (G, F or L, E). Each pushes its help context around its
+ * dialog; the keyword commands categorize the forum again afterwards.
+ */
+#include <cstdio>
+
+#include "marking/commands.h"
+#include "marking/help_contexts.h"
+#include "prefs/prefs.h"
+#include "screen/kit.h"
+
+namespace {
+
+// New categories and a new order; the cursor keeps its index, which may now
+// hold another thread.
+void recategorize(MarkingTurn& t) {
+    categorize_forum(t.forum, false, t.settings);
+    rebuild_category_starts(t.forum);
+    set_full_redraw_needed();
+}
+
+} // namespace
+
+int command_view_text(MarkingTurn& t) {
+    const Thread& thread = t.forum.threads[static_cast<size_t>(t.cursor)];
+    if (!thread.stats) {
+        tone(1000, 1);
+        return MARK_CONTINUE;
+    }
+    help_push(HELP_VIEW_TEXT);
+    view_text(t.settings.forum_dir + t.forum.name + ".msg", thread.stats->text_start,
+              thread.stats->text_end, t.settings);
+    help_pop();
+    set_full_redraw_needed();
+    return MARK_CONTINUE;
+}
+
+int command_global_keywords(MarkingTurn& t) {
+    ForumTable& table = the_forum_table();
+    edit_keywords("Global", table.global_suppression_keywords, table.global_preference_keywords,
+                  table.global_non_preference_keywords);
+    recategorize(t);
+    return MARK_CONTINUE;
+}
+
+int command_forum_keywords(MarkingTurn& t) {
+    edit_keywords("Forum", t.forum.suppression_keywords, t.forum.preference_keywords,
+                  t.forum.non_preference_keywords);
+    recategorize(t);
+    return MARK_CONTINUE;
+}
+
+int command_section_keywords(MarkingTurn& t) {
+    int number =
+        choose_keyword_section(t.forum, t.forum.threads[static_cast<size_t>(t.cursor)].section);
+    if (number < 0) return MARK_CONTINUE;
+    Section& section = *t.forum.sections[static_cast<size_t>(number)];
+    char label[24];
+    std::snprintf(label, sizeof label, "Section %2d", number);
+    edit_keywords(label, section.suppression_keywords, section.preference_keywords,
+                  section.non_preference_keywords);
+    recategorize(t);
+    return MARK_CONTINUE;
+}
