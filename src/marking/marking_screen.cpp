@@ -59,8 +59,10 @@ void redraw_marking_screen_after_resize() {
     if (!s.forum || s.cursor < 0 || s.cursor >= s.forum->thread_count) return;
     win_push();
     set_full_redraw_needed();
+    // The panel first: the list's draw ends with the thread-position line
+    // that the panel's own draw would clear.
+    draw_estimates_panel(*s.forum, *s.settings);
     int32_t top_thread = 0, top_row = 1;
     place_and_draw(s, top_thread, top_row);
-    draw_estimates_panel(*s.forum, *s.settings);
     win_pop();
 }

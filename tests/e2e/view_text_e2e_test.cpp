@@ -89,6 +89,13 @@ TEST(ViewText, ShowsTheMessagesAndGoesBackToTheList) {
     ASSERT_TRUE(s->wait_for([&] { return s->bells > bells; }));
     EXPECT_TRUE(view_row(*s, 0, "Line 40"));
 
+    // A resize draws the text again at the new size, the panel complete.
+    s->resize(30, 80);
+    ASSERT_TRUE(s->wait_for([&] {
+        return view_row(*s, 25, "Line 60") && view_row(*s, 0, "Line 35") &&
+               row_has(*s, 1, "Thread 1 of 2");
+    })) << s->screen_text();
+
     s->send(e2e::key::esc);
     ASSERT_TRUE(s->wait_for([&] {
         return row_has(*s, LIST_TOP + 1, "Long thread") && row_has(*s, LIST_TOP + 3, "No text");
