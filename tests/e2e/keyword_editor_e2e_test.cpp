@@ -33,6 +33,12 @@ TEST(KeywordEditor, GlobalPreferenceMovesAThreadIntoPreference) {
     ASSERT_TRUE(s->wait_for_all({"Select Which Type of Global Keywords to Edit",
                                  "Suppression keywords", "Non-preference keywords"}))
         << s->screen_text();
+    s->send(e2e::key::f1);
+    ASSERT_TRUE(s->wait_for_all(
+        {"Selecting Keyword Preference Categories", "Either hit 'ESC' to cancel or....."}))
+        << s->screen_text();
+    s->send(e2e::key::esc);
+    ASSERT_TRUE(s->wait_gone("Either hit 'ESC' to cancel")) << s->screen_text();
     s->send(e2e::key::enter); // "Preference keywords" is highlighted
     ASSERT_TRUE(
         s->wait_for_all({"Add/Modify/Erase Global Preference keywords", "F7 or ESC    F1 = Help"}))
@@ -102,6 +108,12 @@ TEST(KeywordEditor, SectionKeywordsOfTheChosenSection) {
     s->send("E");
     ASSERT_TRUE(s->wait_for_all({"Select Section,   F1=Help, F7=Done, ESC", "Section: 5"}))
         << s->screen_text();
+    s->send(e2e::key::f1);
+    ASSERT_TRUE(s->wait_for_all({"Selecting the Section for Section Preference Keywords",
+                                 "apply, then hit ENTER.  Or, hit ESC to cancel this operation."}))
+        << s->screen_text();
+    s->send(e2e::key::esc);
+    ASSERT_TRUE(s->wait_gone("apply, then hit ENTER.")) << s->screen_text();
     // No section 7 in this forum: refused with a tone, the form stays.
     int bells = s->bells;
     s->send("7");
