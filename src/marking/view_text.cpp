@@ -135,7 +135,7 @@ void show_move(const TextView& v, int old_top) {
 
 // A menu chosen from the bar gives the key its item repeats.
 int next_key(const Settings& settings) {
-    int key = key_wait();
+    int key = key_as_alt(key_wait());
     int command = run_menu_bar_from_key(key, settings);
     if (command < 0) return key;
     return command == 0 ? 0 : command - MENU_KEY_BASE;
