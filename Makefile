@@ -1,16 +1,33 @@
-# Thin wrapper over CMake: `make` builds build/vexlan, `make test` runs every test
-# (plain and sanitizer builds), `make demo` runs Vexlan on a scratch copy of demo/.
+# Thin wrapper over CMake: `make` builds build/vexlan, `make install` installs it
+# with its man page, `make test` runs every test (plain and sanitizer builds),
+# `make demo` runs Vexlan on a scratch copy of demo/.
+#
+# Plain `make` needs only a C++ compiler, CMake and the curses development
+# files: the tests, and the packages only they need, come with `make test`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all deps configure test test-plain test-asan demo bench clean
+.PHONY: all deps configure configure-tests install test test-plain test-asan demo bench clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# A new build directory starts without the tests; one that has them keeps them.
 configure:
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXLAN_TESTS=OFF
+
+configure-tests:
+	@if [ ! -f $(BUILD)/CMakeCache.txt ]; then \
+		cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXLAN_TESTS=ON; \
+	elif ! grep -q '^VEXLAN_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt; then \
+		cmake -S . -B $(BUILD) -DVEXLAN_TESTS=ON; \
+	fi
+
+install: all
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 deps:
 	bash scripts/install-deps.sh
@@ -19,7 +36,8 @@ test: deps
 	$(MAKE) test-plain
 	$(MAKE) test-asan
 
-test-plain: all
+test-plain: configure-tests
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 test-asan:
@@ -28,8 +46,7 @@ test-asan:
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS) --timeout 600
 
-demo: deps
-	$(MAKE) all
+demo: all
 	bash scripts/demo.sh $(BUILD)/vexlan
 
 bench:

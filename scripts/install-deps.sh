@@ -2,7 +2,8 @@
 # Installs the Debian packages that building and testing Vexlan need, when any is missing.
 # As root it uses apt-get; otherwise it names the packages to install and fails.
 set -eu
-packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libvterm-dev)
+# man-db renders the man page for the install test.
+packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libvterm-dev man-db)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

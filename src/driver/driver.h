@@ -4,6 +4,7 @@
  *
  * Files:
  *   startup.cpp       program entry steps, memory test, environment
+ *   usage.cpp         the text of --help
  *   command_line.cpp  parse_command_line, set_directory_value
  *   params_file.cpp   the parameter file: skip_lines, the forum directory
  *   screen_setup.cpp  screen_start, screen_build, screen_end (the layout is marking/layout.h)
@@ -115,5 +116,7 @@ int build_forum_list(ForumTable& table, Settings& settings, std::FILE* params_fi
 int end_of_run(const ForumTable& table, const Settings& settings, int count);
 // The summary text that print_summary prints.
 std::string summary_text(int32_t messages, int64_t bytes, int modem_speed);
+// The text of --help; doc/vexlan.1 holds the same entries.
+const char* usage_text();
 // Linux words checked before the DOS-style ones: 1 when one was handled.
 int handle_linux_options(int argc, char** argv, int& exit_code);

@@ -101,31 +101,7 @@ int handle_linux_options(int argc, char** argv, int& exit_code) {
             return 1;
         }
         if (std::strcmp(argv[i], "--help") == 0) {
-            std::printf(
-                "Usage: vexlan [word ...]\n"
-                "Marks the threads to download from the forums' thread lists (*.QSN).\n\n"
-                "Words (letters in any case, several may be written together):\n"
-                "  (EXT)          read PARAMS.EXT instead of PARAMS.CIS\n"
-                "  A=count,days   history ageing: dated lines kept, days kept\n"
-                "  C, mon=c       monochrome without bright colours; mon=m monochrome\n"
-                "  H=2            carry sections of threads seen before (H=1, H=0: do not)\n"
-                "  I=0            no mouse\n"
-                "  K              discard pending keys before each key\n"
-                "  M              do not scan the message files\n"
-                "  nowarn         no warnings while reading a forum\n"
-                "  par            only the forums named in the parameter file\n"
-                "  S              do not propose threads all addressed to you\n"
-                "  TAPPATH=dir    TAPCIS directory (also the TAPPATH variable)\n"
-                "  VXHPATH=dir    history directory (also the VXHPATH variable)\n"
-                "  VXLGLOB=file   global settings file (also the VXLGLOB variable)\n\n"
-                "Environment: VEXLAN_DRIVE_C=/some/dir makes the DOS drive C: that directory\n"
-                "(any letter); NO_COLOR asks for the monochrome palette; ESCDELAY is\n"
-                "the wait in milliseconds for the rest of a key after Esc (25).\n\n"
-                "Exit status: the number of forums found; 255 for invalid words or a\n"
-                "missing parameter file; 0 after Alt-C or a start-up problem report;\n"
-                "1 when the terminal cannot be used.\n"
-                "  --help         show this text\n"
-                "  --version      show the version\n");
+            std::fputs(usage_text(), stdout);
             exit_code = 0;
             return 1;
         }

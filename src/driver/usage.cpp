@@ -1,0 +1,56 @@
+/*
+ * The text of --help. The man page doc/vexlan.1 carries the same entries,
+ * word for word (a test holds the two together): each entry is a name
+ * starting in column 2 and its description from column 17, continued on
+ * lines that start in column 17.
+ */
+#include "driver/driver.h"
+
+const char* usage_text() {
+    return "Usage: vexlan [word ...]\n"
+           "       vexlan --help | --version\n"
+           "Marks the threads to download from the forums' thread lists (*.QSN).\n"
+           "\n"
+           "Words (letters in any case, several may be written together):\n"
+           "  /              nothing (a separator)\n"
+           "  (EXT)          read PARAMS.EXT instead of PARAMS.CIS (1 to 3 characters)\n"
+           "  A=count,days   history ageing: at most count dated lines in each history\n"
+           "                 file, blocks older than days days dropped (overrides the\n"
+           "                 global file and is saved in it)\n"
+           "  C, mon=c       monochrome without bright colours\n"
+           "  mon=m          monochrome\n"
+           "  H=2            carry the sections of threads seen before (H=1, H=0: do not)\n"
+           "  I=0            no mouse\n"
+           "  K              discard pending keys before each key of the marking screen\n"
+           "  M              do not scan the message files\n"
+           "  nowarn         no warnings while reading a forum\n"
+           "  par            only the forums named in the parameter file\n"
+           "  S              do not propose threads all of whose messages are addressed\n"
+           "                 to you\n"
+           "  TAPPATH=dir    the TAPCIS directory (overrides the TAPPATH variable)\n"
+           "  VXHPATH=dir    the history directory (overrides the VXHPATH variable)\n"
+           "  VXLGLOB=file   the global settings file (overrides the VXLGLOB variable)\n"
+           "  --help         show this summary\n"
+           "  --version      show the version\n"
+           "\n"
+           "Environment:\n"
+           "  TAPPATH        the TAPCIS directory, where the parameter file is (default:\n"
+           "                 the current directory)\n"
+           "  VXHPATH        the directory of the history files (default: the forum\n"
+           "                 directory)\n"
+           "  VXLGLOB        the global settings file (default: VEXLAN.VXH in the history\n"
+           "                 directory)\n"
+           "  VEXLAN_DRIVE_C the directory that stands for the DOS drive C: (one variable\n"
+           "                 per letter, in either case)\n"
+           "  NO_COLOR       when set and not empty, the monochrome palette\n"
+           "  ESCDELAY       milliseconds to wait after Esc for the rest of a key (25)\n"
+           "  VEXLAN_TEST_FAIL_WRITES_AFTER\n"
+           "                 tests only: every write fails after that many bytes, as on a\n"
+           "                 full disk\n"
+           "\n"
+           "Exit status:\n"
+           "  N              the number of forums found\n"
+           "  255            invalid words or a missing parameter file\n"
+           "  0              after Alt-C, --help, --version or a start-up problem report\n"
+           "  1              the terminal cannot be used\n";
+}

@@ -1,0 +1,121 @@
+// --help and the man page hold the same entries, word for word: the words,
+// the environment variables and the exit statuses.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+
+namespace {
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+std::string squeeze(const std::string& text) {
+    std::istringstream in(text);
+    std::string word, out;
+    while (in >> word)
+        out += (out.empty() ? "" : " ") + word;
+    return out;
+}
+
+// The entries of each block of --help: names from column 2, descriptions
+// from column 17, continuation lines indented to column 17.
+std::map<std::string, Entries> usage_blocks() {
+    std::map<std::string, Entries> blocks;
+    std::istringstream in(usage_text());
+    std::string line, block;
+    while (std::getline(in, line)) {
+        if (line.empty()) {
+            block.clear();
+        } else if (line[0] != ' ') {
+            block = line.substr(0, line.find_first_of(" (:"));
+        } else if (!block.empty()) {
+            // A name too long for its column stands on a line of its own.
+            const bool long_name = line.size() > 16 && line[16] != ' ';
+            std::string name = squeeze(long_name ? line : line.substr(2, 15));
+            std::string text = !long_name && line.size() > 17 ? line.substr(17) : "";
+            Entries& e = blocks[block];
+            if (name.empty() && !e.empty())
+                e.back().second = squeeze(e.back().second + " " + text);
+            else
+                e.emplace_back(name, squeeze(text));
+        }
+    }
+    return blocks;
+}
+
+// Roff text as it reads: font changes and escapes dropped.
+std::string plain(std::string text) {
+    text = std::regex_replace(text, std::regex(R"(\\f[BIRP])"), "");
+    text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
+    text = std::regex_replace(text, std::regex(R"(\\e)"), "\\");
+    return text;
+}
+
+// The .TP entries of each section of the man page.
+std::map<std::string, Entries> man_sections() {
+    const char* data = std::getenv("VEXLAN_TEST_DATA");
+    std::ifstream in(std::string(data ? data : "tests") + "/../doc/vexlan.1");
+    EXPECT_TRUE(in.good()) << "doc/vexlan.1 not found";
+    std::map<std::string, Entries> sections;
+    std::string line, section;
+    bool tag_next = false;
+    while (std::getline(in, line)) {
+        if (line.rfind(".SH ", 0) == 0) {
+            section = line.substr(4);
+            tag_next = false;
+        } else if (line == ".TP") {
+            tag_next = true;
+        } else if (line.rfind(".", 0) == 0) {
+            tag_next = false;
+            if (!sections[section].empty()) sections[section].emplace_back("", ""); // ends it
+        } else if (tag_next) {
+            sections[section].emplace_back(squeeze(plain(line)), "");
+            tag_next = false;
+        } else if (!sections[section].empty() && !sections[section].back().first.empty()) {
+            auto& text = sections[section].back().second;
+            text = squeeze(text + " " + plain(line));
+        }
+    }
+    for (auto& [name, entries] : sections)
+        std::erase_if(entries, [](const auto& e) { return e.first.empty(); });
+    return sections;
+}
+
+TEST(Usage, HelpAndManPageHoldTheSameEntries) {
+    auto usage = usage_blocks();
+    auto man = man_sections();
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"Words", "OPTIONS"}, {"Environment", "ENVIRONMENT"}, {"Exit", "EXIT STATUS"}};
+    for (const auto& [block, section] : pairs) {
+        ASSERT_FALSE(usage[block].empty()) << block;
+        EXPECT_EQ(usage[block], man[section]) << block << " / " << section;
+    }
+    // Spot checks that the parsing itself reads both as meant.
+    EXPECT_EQ(usage["Words"].front(), (std::pair<std::string, std::string>{
+                                          "/", "nothing (a separator)"}));
+    EXPECT_EQ(man["ENVIRONMENT"].back().first, "VEXLAN_TEST_FAIL_WRITES_AFTER");
+    EXPECT_EQ(man["OPTIONS"][2].first, "A=count,days");
+}
+
+TEST(Usage, ManPageHasTheStandardSections) {
+    const char* data = std::getenv("VEXLAN_TEST_DATA");
+    std::ifstream in(std::string(data ? data : "tests") + "/../doc/vexlan.1");
+    std::string all((std::istreambuf_iterator<char>(in)), {});
+    std::string at;
+    size_t from = 0;
+    for (const char* name : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "ENVIRONMENT", "FILES",
+                             "EXIT STATUS", "EXAMPLES"}) {
+        size_t found = all.find(std::string("\n.SH ") + name + "\n", from);
+        ASSERT_NE(found, std::string::npos) << name << " missing or out of order";
+        from = found + 1;
+    }
+}
+
+} // namespace
