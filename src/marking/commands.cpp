@@ -108,6 +108,9 @@ const Command command_table[] = {
     {'E', command_section_keywords},
     {'e', command_section_keywords},
     {VK_F7, command_done},
+    {alt_key('D'), command_choose_forum},
+    {alt_key('K'), command_kill_forum},
+    {alt_key('S'), command_section_numbers},
     {alt_key('R'), command_reset_marks},
     {alt_key('N'), command_abandon},
     {alt_key('C'), command_exit_program},
@@ -130,12 +133,6 @@ void check_cursor(MarkingTurn& t) {
     if (t.cursor_row < 1) t.cursor_row = 1;
 }
 } // namespace
-
-// The kill dialog for a forum with nothing marked comes with the forum
-// control commands; until then F7 always finishes the forum.
-int command_done(MarkingTurn&) {
-    return MARK_DONE;
-}
 
 int run_marking_key(MarkingTurn& turn, int key) {
     if (turn.forum.thread_count <= 0) return MARK_DONE;

@@ -35,5 +35,8 @@ int command_global_keywords(MarkingTurn& turn);
 int command_forum_keywords(MarkingTurn& turn);
 int command_section_keywords(MarkingTurn& turn);
 
-// commands.cpp
+// forum_commands.cpp
 int command_done(MarkingTurn& turn);
+int command_choose_forum(MarkingTurn& turn);
+int command_kill_forum(MarkingTurn& turn);
+int command_section_numbers(MarkingTurn& turn);

@@ -23,6 +23,9 @@
  *   keyword_editor.cpp edit_keywords: the kind menu, then the lines of one list
  *   edit_lines.cpp     edit_lines: a scrolling list of one-line entry fields
  *   section_form.cpp   the choice of section for section keywords
+ *   forum_commands.cpp F7, Alt-D, Alt-K, Alt-S
+ *   dialogs.h          the forum chooser, kill, section numbers and interface
+ *                      settings dialogs (one file each)
  *
  * Layering: may include any part but driver/; its layout is layout.h and
  * the help contexts its dialogs push are help_contexts.h.

@@ -123,10 +123,11 @@ int command_previous_section(MarkingTurn& t) {
 }
 
 int command_next_category(MarkingTurn& t) {
-    int32_t next = category_run_end(t.forum, t.cursor);
-    if (next >= t.forum.thread_count) return command_done(t);
-    t.cursor = next;
+    // Past the last run the command is F7; if its question is cancelled the
+    // cursor check brings the cursor back to the last thread, with a tone.
+    t.cursor = category_run_end(t.forum, t.cursor);
     t.cursor_row = 1;
+    if (t.cursor >= t.forum.thread_count) return command_done(t);
     return MARK_CONTINUE;
 }
 

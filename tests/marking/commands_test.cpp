@@ -254,7 +254,12 @@ TEST(MovementCommands, SectionAndCategoryJumps) {
     s.cursor = 5;
     s.press(VK_RIGHT);
     EXPECT_EQ(s.cursor, 20);
+    key_push('N');                    // the kill question, as F7 with nothing marked
     EXPECT_EQ(s.press(4), MARK_DONE); // Ctrl-D from the last category: as F7
+    EXPECT_EQ(s.forum.killed, 0);
+    s.cursor = 25;
+    EXPECT_EQ(s.press(VK_RIGHT), MARK_CONTINUE); // question cancelled (Esc)
+    EXPECT_EQ(s.cursor, 39);                     // back on the last thread
     s.cursor = 25;
     s.press(VK_LEFT);
     EXPECT_EQ(s.cursor, 20);
@@ -318,6 +323,7 @@ TEST(MarkingCommands, SectionToggleAndReset) {
 
 TEST(MarkingCommands, ForumEndings) {
     Screen s({{0, 1, 3}});
+    s.press('R'); // something marked: F7 asks nothing
     EXPECT_EQ(s.press(VK_F7), MARK_DONE);
     EXPECT_EQ(s.press(-49), MARK_ABANDON); // Alt-N
     EXPECT_EQ(s.press(MENU_KEY_BASE + VK_F7 - MENU_KEY_BASE), MARK_DONE);

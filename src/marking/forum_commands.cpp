@@ -1,0 +1,32 @@
+/*
+ * The forum-control commands of the marking screen: done (F7, and Right
+ * past the last category), choose forum (Alt-D), kill (Alt-K) and the
+ * section-number preferences (Alt-S).
+ */
+#include "marking/commands.h"
+#include "marking/dialogs.h"
+#include "screen/kit.h"
+
+namespace {
+constexpr int KEY_ALT_K = -37;
+} // namespace
+
+// A forum left with no message marked is asked about first: the user may
+// rather kill it. The test is on messages, so threads marked that count
+// none do not avoid the question.
+int command_done(MarkingTurn& t) {
+    if (t.forum.marked_messages != 0) return MARK_DONE;
+    return confirm_kill(t.forum, VK_F7, MARK_DONE, t.settings);
+}
+
+int command_choose_forum(MarkingTurn& t) {
+    return choose_forum(t.forum, the_forum_table(), t.settings);
+}
+
+int command_kill_forum(MarkingTurn& t) {
+    return confirm_kill(t.forum, KEY_ALT_K, MARK_DONE, t.settings);
+}
+
+int command_section_numbers(MarkingTurn& t) {
+    return edit_section_numbers(t.forum, t.settings);
+}
