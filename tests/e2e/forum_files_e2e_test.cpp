@@ -339,7 +339,7 @@ TEST(ForumFiles, GoingBackInTheSameRunReadsWhatTheVisitWrote) {
     s->send(e2e::key::f7);
     ASSERT_TRUE(s->wait_for([&] { return title_at(*s, LIST_TOP + 1) == "Solo"; }))
         << s->screen_text();
-    s->send(e2e::key::f7);
+    ASSERT_TRUE(e2e::done_without_marks(*s)) << s->screen_text();
     ASSERT_TRUE(s->wait_exit()) << s->screen_text();
     EXPECT_EQ(s->exit_code(), 2);
     EXPECT_EQ(dir.read("FORUMS/ROUND.VXH"), dos(RERUN_VXH));

@@ -31,6 +31,7 @@ std::vector<std::string> finish_every_forum(e2e::Session& s,
                                             const std::vector<std::string>& names) {
     std::vector<std::string> answered;
     bool report_answered = false;
+    size_t kill_answered = 0;
     bool ended = s.wait_for(
         [&] {
             if (s.exited || s.fd < 0) return true;
@@ -40,6 +41,12 @@ std::vector<std::string> finish_every_forum(e2e::Session& s,
                     answered.push_back(name);
                     s.send(e2e::key::f7);
                 }
+            // Nothing is marked in these forums: F7 asks whether to kill,
+            // answered once per forum.
+            if (s.has_text(e2e::kill_title) && kill_answered < answered.size()) {
+                kill_answered = answered.size();
+                s.send("N");
+            }
             bool report = s.has_text("Look up Error #");
             if (report && !report_answered) s.send(e2e::key::enter);
             report_answered = report;

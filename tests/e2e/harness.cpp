@@ -463,4 +463,11 @@ std::string dos(std::string_view text) {
 bool row_has(const Session& s, int row, std::string_view text) {
     return s.row_text(row).find(text) != std::string::npos;
 }
+
+bool done_without_marks(Session& s) {
+    s.send(key::f7);
+    if (!s.wait_for_text(kill_title)) return false;
+    s.send("N");
+    return s.wait_gone(kill_title);
+}
 } // namespace e2e

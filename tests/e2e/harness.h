@@ -169,4 +169,9 @@ void forum_of(const Scratch& dir, const std::string& name, int count, int hour =
 std::string dos(std::string_view text);
 // The screen row holds `text` somewhere.
 bool row_has(const Session& s, int row, std::string_view text);
+// F7 on a forum with nothing marked: waits for the kill question and answers
+// "  No ", so the forum is done with and not killed. False when the
+// question did not come.
+bool done_without_marks(Session& s);
+inline constexpr std::string_view kill_title = "Kill Forum? -- F1 for help";
 } // namespace e2e

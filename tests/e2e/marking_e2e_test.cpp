@@ -98,7 +98,7 @@ TEST(MarkingScreen, AbandonGoesOnWithoutCountingTwice) {
     EXPECT_FALSE(dir.exists("FORUMS/FIRST.VXH"));
     EXPECT_FALSE(dir.exists("FORUMS/FIRST.VX$")); // the abandoned reading's work files are gone
     EXPECT_FALSE(dir.exists("FORUMS/FIRST.MR$"));
-    s->send(e2e::key::f7);
+    ASSERT_TRUE(e2e::done_without_marks(*s)) << s->screen_text();
     ASSERT_TRUE(s->wait_exit()) << s->screen_text();
     EXPECT_EQ(s->exit_code(), 2);
 }
@@ -136,7 +136,7 @@ TEST(MarkingScreen, EmptyThreadListIsReportedAndTheWalkGoesOn) {
     })) << s->screen_text();
     s->send(e2e::key::enter);
     ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "AFTER:"); })) << s->screen_text();
-    s->send(e2e::key::f7);
+    ASSERT_TRUE(e2e::done_without_marks(*s)) << s->screen_text();
     ASSERT_TRUE(s->wait_exit()) << s->screen_text();
     EXPECT_EQ(s->exit_code(), 2);
 }
@@ -165,7 +165,7 @@ TEST(MarkingScreen, ColumnHeadersOverlayAndBack) {
         return row_has(*s, 0, "File  Movement") && row_has(*s, 1, "HEADS:") &&
                row_has(*s, 2, "All Forums:") && row_has(*s, LIST_TOP + 1, "Thread 01");
     })) << s->screen_text();
-    s->send(e2e::key::f7);
+    ASSERT_TRUE(e2e::done_without_marks(*s)) << s->screen_text();
     ASSERT_TRUE(s->wait_exit());
 }
 } // namespace

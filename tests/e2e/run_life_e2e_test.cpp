@@ -245,7 +245,7 @@ TEST(EndOfRun, SummaryLeavesOutTheMarksOfAnAbandonedVisit) {
         s->send(e2e::key::alt('N'));
         ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "SECOND:"); })) << s->screen_text();
         EXPECT_TRUE(s->wait_for([&] { return row_has(*s, 2, c.summary); })) << s->screen_text();
-        s->send(e2e::key::f7);
+        ASSERT_TRUE(e2e::done_without_marks(*s)) << s->screen_text();
         ASSERT_TRUE(s->wait_exit()) << s->screen_text();
         EXPECT_EQ(s->exit_code(), 2);
         EXPECT_NE(s->text_after_screen().find(c.summary), std::string::npos)

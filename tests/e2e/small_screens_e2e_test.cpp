@@ -39,7 +39,7 @@ TEST(ScaleScreen, ColumnHeadersStayUpThroughAResize) {
         return row_has(*s, 0, "File  Movement") && row_has(*s, 1, "HEADS:") &&
                row_has(*s, 4, "Thread 01") && row_has(*s, 28, "Thread 25");
     })) << s->screen_text();
-    s->send(e2e::key::f7);
+    ASSERT_TRUE(e2e::done_without_marks(*s)) << s->screen_text();
     ASSERT_TRUE(s->wait_exit());
     EXPECT_EQ(s->exit_code(), 1);
 }
@@ -65,7 +65,7 @@ TEST(ScaleScreen, EndOfForumStaysInViewWhenTheTerminalShrinks) {
             << "x" << cols << "\n"
             << s->screen_text();
     }
-    s->send(e2e::key::f7);
+    ASSERT_TRUE(e2e::done_without_marks(*s)) << s->screen_text();
     ASSERT_TRUE(s->wait_exit());
     EXPECT_EQ(s->exit_code(), 1);
 }
@@ -88,7 +88,7 @@ TEST(ScaleScreen, EdgePagingInAOneThreadWindowAnswersTheNextKey) {
     ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 4, "Thread 03"); })) << s->screen_text();
     s->send(e2e::key::up);
     ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 4, "Thread 02"); })) << s->screen_text();
-    s->send(e2e::key::f7);
+    ASSERT_TRUE(e2e::done_without_marks(*s)) << s->screen_text();
     ASSERT_TRUE(s->wait_exit()) << s->screen_text();
     EXPECT_EQ(s->exit_code(), 1);
 }
@@ -119,7 +119,7 @@ TEST(ScaleScreen, ListStartedWithoutRoomTakesItsPlaceWhenTheTerminalGrows) {
         ASSERT_TRUE(s->wait_for([&] {
             return row_has(*s, 1, "Thread 2 of 40") && s->cell(5, 8).fg != s->cell(4, 8).fg;
         })) << s->screen_text();
-        s->send(e2e::key::f7);
+        ASSERT_TRUE(e2e::done_without_marks(*s)) << s->screen_text();
         ASSERT_TRUE(s->wait_exit());
     }
 }
@@ -143,7 +143,7 @@ TEST(ScaleScreen, ListBehindAHelpTopicFollowsAResize) {
     s->send(e2e::key::esc);
     ASSERT_TRUE(s->wait_gone("Marking Threads -- Keystrokes")) << s->screen_text();
     EXPECT_TRUE(row_has(*s, 38, "Thread 35")) << s->screen_text();
-    s->send(e2e::key::f7);
+    ASSERT_TRUE(e2e::done_without_marks(*s)) << s->screen_text();
     ASSERT_TRUE(s->wait_exit());
     EXPECT_EQ(s->exit_code(), 1);
 }

@@ -36,7 +36,7 @@ TEST(SpecialFiles, FifosAndDevicesNeitherHangNorGetReplaced) {
 
     auto s = e2e::start({.dir = dir.path});
     ASSERT_TRUE(s->wait_for_text("Alpha")) << s->screen_text();
-    s->send(e2e::key::f7);
+    ASSERT_TRUE(e2e::done_without_marks(*s)) << s->screen_text();
     ASSERT_TRUE(s->wait_for_all({"Unable to open the VXH file of", "TWO",
                                  "Vexlan will continue to the next forum (if any)."}))
         << s->screen_text();
@@ -73,7 +73,7 @@ TEST(LetterCase, ThreadListsDifferingInCaseAreOneForum) {
     dir.set_time("FORUMS/one.qsn", 2024, 3, 5, 9, 0);
     auto s = e2e::start({.dir = dir.path});
     ASSERT_TRUE(s->wait_for_text("Upper")) << s->screen_text();
-    s->send(e2e::key::f7);
+    ASSERT_TRUE(e2e::done_without_marks(*s)) << s->screen_text();
     ASSERT_TRUE(s->wait_exit()) << s->screen_text();
     EXPECT_EQ(s->exit_code(), 1);
     std::string history;
