@@ -1,0 +1,57 @@
+// End-to-end: the demo set (demo/) shows what it promises to a new user:
+// every category, messages on disk, the section names for Alt-S and the
+// run over its four forums.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "harness.h"
+
+namespace {
+
+using e2e::row_has;
+
+// A copy of demo/ with the fetch times scripts/demo.sh gives it.
+void copy_demo(const e2e::Scratch& dir) {
+    std::filesystem::copy(E2E_DEMO_DIR, dir.path, std::filesystem::copy_options::recursive);
+    dir.set_time("FORUMS/PCHARD.QSN", 1991, 2, 21, 14, 30);
+    dir.set_time("FORUMS/PROGLANG.QSN", 1991, 2, 21, 14, 32);
+    dir.set_time("FORUMS/ASTRO.QSN", 1991, 2, 21, 14, 35);
+    dir.set_time("FORUMS/GARDEN.QSN", 1991, 2, 21, 14, 38);
+    for (const char* name : {"FORUMS/PCHARD.MSG", "FORUMS/PROGLANG.MSG", "FORUMS/PCHARD.MRK"})
+        dir.set_time(name, 1991, 2, 21, 14, 39);
+}
+
+TEST(DemoSet, FirstForumShowsEveryCategoryAndItsSectionNames) {
+    e2e::Scratch dir;
+    copy_demo(dir);
+    auto s = e2e::start({.dir = dir.path, .env = {{"TAPPATH", dir.path}}, .rows = 90});
+    // The mark file holds a request for a thread no longer listed.
+    ASSERT_TRUE(s->wait_for_text("Unknown Threads in MRK")) << s->screen_text();
+    s->send("N");
+    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "PCHARD:"); })) << s->screen_text();
+    const std::vector<std::string> headers = {
+        "PERSONAL       -- These threads contain new messages to you --",
+        "READ            -- You have downloaded these threads before --",
+        "PREFERENCE -- These titles match one or more preference strings --",
+        "SECTION  -- These threads are among this forum's prefered sections --",
+        "SUPPRESSED   -- These match one or more non-preferences strings --",
+        "BYPASSED     -- You've chosen not to download these in the past --",
+        "UNKNOWN    -- Vexlan does not recognize these threads - you decide --",
+    };
+    ASSERT_TRUE(s->wait_for_all(headers)) << s->screen_text();
+    // Threads with messages on disk show their dates.
+    EXPECT_TRUE(s->has_text("Printer problems           3  02/14 02/20")) << s->screen_text();
+
+    s->send(e2e::key::alt('S'));
+    ASSERT_TRUE(s->wait_for_all({"Mouse or Space For Selections", "[ ]  0  General Help",
+                                 "[X]  5  Modems & Communications",
+                                 "[ ] 10  Sysop's Corner (closed)"}))
+        << s->screen_text();
+    s->send(e2e::key::esc);
+    ASSERT_TRUE(s->wait_gone("Mouse or Space For Selections")) << s->screen_text();
+    s->send(e2e::key::alt('C'));
+    ASSERT_TRUE(s->wait_exit()) << s->screen_text();
+}
+
+} // namespace
