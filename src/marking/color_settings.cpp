@@ -3,7 +3,8 @@
  * line, which shares its colours), the thread list and the pop-ups, each
  * chosen in the kit's colour picker and applied at once.
  */
-#include "driver/driver.h"
+#include "marking/help_contexts.h"
+#include "marking/layout.h"
 #include "marking/dialogs.h"
 #include "marking/marking.h"
 #include "screen/kit.h"

@@ -8,7 +8,6 @@
 #include "screen/kit.h"
 
 namespace {
-constexpr int KEY_ALT_D = -32;
 // The pick list offers the first positions of the table only.
 constexpr int CHOOSER_POSITIONS = 48;
 } // namespace
@@ -32,5 +31,5 @@ int choose_forum(Forum& forum, const ForumTable& table, Settings& settings) {
     if (answer <= 0 || answer > static_cast<int>(positions.size())) return MARK_CONTINUE;
     int result = positions[answer - 1] + MARK_GOTO_BASE; // "**EXIT**" gives MARK_EXIT
     if (forum.marked_messages != 0) return result;
-    return confirm_kill(forum, KEY_ALT_D, result, settings);
+    return confirm_kill(forum, alt_key('D'), result, settings);
 }

@@ -7,10 +7,6 @@
 #include "marking/dialogs.h"
 #include "screen/kit.h"
 
-namespace {
-constexpr int KEY_ALT_K = -37;
-} // namespace
-
 // A forum left with no message marked is asked about first: the user may
 // rather kill it. The test is on messages, so threads marked that count
 // none do not avoid the question.
@@ -24,7 +20,7 @@ int command_choose_forum(MarkingTurn& t) {
 }
 
 int command_kill_forum(MarkingTurn& t) {
-    return confirm_kill(t.forum, KEY_ALT_K, MARK_DONE, t.settings);
+    return confirm_kill(t.forum, alt_key('K'), MARK_DONE, t.settings);
 }
 
 int command_section_numbers(MarkingTurn& t) {

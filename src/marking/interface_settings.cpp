@@ -13,14 +13,12 @@ int apply_interface_command(Forum& forum, int code, Settings& settings) {
     case CODE_STABLE_ZONE: edit_stable_zone(settings); break;
     case CODE_DATE_MONTH_FIRST:
     case CODE_DATE_DAY_FIRST:
-        settings.date_format = code;
-        set_date_format(code);
+        settings.date_format = code; // the list reads it from the settings
         set_full_redraw_needed();
         break;
     case CODE_DISPLAY_THREAD_FIRST:
     case CODE_DISPLAY_MESSAGES_FIRST:
         settings.display_format = code;
-        set_display_format(code);
         set_full_redraw_needed();
         break;
     case CODE_COLORS_MENU:

@@ -2,19 +2,18 @@
  * The kill question: a forum killed for this pass has every mark cleared,
  * and its thread list and mark file are removed when the forum is written.
  */
-#include "driver/driver.h"
+#include "marking/help_contexts.h"
 #include "marking/dialogs.h"
 #include "marking/marking.h"
 #include "screen/kit.h"
 
 namespace {
-constexpr int KEY_ALT_K = -37;
 constexpr int YES = 1, NO = 2;
 } // namespace
 
 int confirm_kill(Forum& forum, int key, int result, const Settings& settings) {
     const std::vector<std::string> lines = {
-        key == KEY_ALT_K ? "Please confirm kill request." : "You've selected no threads for download.",
+        key == alt_key('K') ? "Please confirm kill request." : "You've selected no threads for download.",
         "Do you wish to 'Kill' the QSN file, i.e.",
         "delete the *.QSN file and abandon download",
         "of threads from this forum on this pass?",
@@ -33,6 +32,6 @@ int confirm_kill(Forum& forum, int key, int result, const Settings& settings) {
         forum.killed = 1;
         return result;
     }
-    if (answer == NO && key != KEY_ALT_K) return result; // done with nothing marked
+    if (answer == NO && key != alt_key('K')) return result; // done with nothing marked
     return MARK_CONTINUE;
 }

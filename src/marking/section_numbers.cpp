@@ -6,7 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "driver/driver.h"
+#include "marking/help_contexts.h"
 #include "marking/dialogs.h"
 #include "marking/marking.h"
 #include "platform/platform.h"

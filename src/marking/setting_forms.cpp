@@ -2,7 +2,8 @@
  * The two number forms of the interface settings: the modem rate (the
  * divisor of the time estimates) and the no-scroll zone.
  */
-#include "driver/driver.h"
+#include "marking/help_contexts.h"
+#include "marking/layout.h"
 #include "marking/dialogs.h"
 #include "marking/marking.h"
 #include "screen/kit.h"

@@ -3,7 +3,7 @@
 // with queued keys.
 #include <gtest/gtest.h>
 
-#include "driver/driver.h"
+#include "marking/help_contexts.h"
 #include "marking/dialogs.h"
 #include "marking_fixture.h"
 #include "platform/temp_dir.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int KEY_ALT_K = -37;
+const int KEY_ALT_K = alt_key('K');
 
 std::vector<SectionEntry> entries_of(const std::string& text) {
     TempDir dir;
@@ -145,8 +145,8 @@ TEST(KillQuestion, AnswersByCaller) {
         {"Alt-K, Enter takes Yes", KEY_ALT_K, MARK_DONE, VK_ENTER, MARK_DONE, true},
         {"F7, No: done, not killed", VK_F7, MARK_DONE, 'N', MARK_DONE, false},
         {"F7, Esc", VK_F7, MARK_DONE, VK_ESC, MARK_CONTINUE, false},
-        {"chooser, Yes", -32, MARK_GOTO_BASE + 2, 'Y', MARK_GOTO_BASE + 2, true},
-        {"chooser, No", -32, MARK_EXIT, 'N', MARK_EXIT, false},
+        {"chooser, Yes", alt_key('D'), MARK_GOTO_BASE + 2, 'Y', MARK_GOTO_BASE + 2, true},
+        {"chooser, No", alt_key('D'), MARK_EXIT, 'N', MARK_EXIT, false},
     };
     for (const Case& c : cases) {
         kit_reset();

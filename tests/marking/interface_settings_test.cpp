@@ -3,7 +3,8 @@
 // their windows at once.
 #include <gtest/gtest.h>
 
-#include "driver/driver.h"
+#include "marking/help_contexts.h"
+#include "marking/layout.h"
 #include "marking/dialogs.h"
 #include "marking_fixture.h"
 #include "screen/kit.h"
@@ -124,8 +125,6 @@ TEST(InterfaceSettings, FormatsAndFlags) {
         EXPECT_EQ(s.*c.field, c.expected) << c.code;
         EXPECT_EQ(list_view().full_redraw_needed, c.redraw) << c.code;
     }
-    set_display_format(DISPLAY_THREAD_FIRST);
-    set_date_format(DATE_MONTH_FIRST);
     // A code without a handler changes nothing.
     Settings before;
     apply_interface_command(f, 10004, before);
@@ -137,7 +136,10 @@ TEST(InterfaceSettings, ColorGroupsGoToTheirWindowsAndSettings) {
     Forum f;
     f.name = "PAINT";
     Settings s;
-    set_color_defaults(s);
+    s.menu_normal = 0x71, s.menu_bright = 0x7F, s.menu_reverse = 0x17;
+    s.estimates_normal = 0x20, s.estimates_bright = 0x2F, s.estimates_reverse = 0x02;
+    s.threads_normal = 0x17, s.threads_bright = 0x1F, s.threads_reverse = 0x71;
+    s.popup_normal = 0x71, s.popup_bright = 0x7F, s.popup_reverse = 0x17;
     win_push();
     win_select(estimates_window);
     win_set_colors(s.estimates_normal, s.estimates_reverse, s.estimates_bright, 0);
