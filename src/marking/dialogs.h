@@ -7,7 +7,8 @@
  *   forum_chooser.cpp      choose_forum (Alt-D)
  *   kill_forum.cpp         confirm_kill (Alt-K, F7 with nothing marked)
  *   section_numbers.cpp    edit_section_numbers (Alt-S) and the section names file
- *   interface_settings.cpp apply_interface_command: the menu-only codes
+ *   interface_settings.cpp apply_interface_command: the menu-only codes, and
+ *                          handle_interface_command, the dispatcher's entry
  *   setting_forms.cpp      the modem-rate and no-scroll number forms
  *   color_settings.cpp     the four colour groups
  */

@@ -35,3 +35,8 @@ int apply_interface_command(Forum& forum, int code, Settings& settings) {
     }
     return MARK_CONTINUE;
 }
+
+// The dispatcher's entry for the codes the Interface and Other menus give.
+int handle_interface_command(MarkingTurn& turn, int code) {
+    return apply_interface_command(turn.forum, code, turn.settings);
+}

@@ -15,7 +15,6 @@
  *   mark_commands.cpp  marking keys, section toggle, reset, the mouse thread area
  *   menu_bar.cpp       draw_menu_bar, the title zones, opening the bar by key
  *   menu_tables.cpp    the titles, drop-down lists and submenus with their commands
- *   interface_commands.cpp  the menu-only commands 10001 to 10062
  *   layout.cpp         the four windows, their zones, the resize rebuild, the status line
  *   dialog_commands.cpp     the T, G, F and E commands around their dialogs
  *   view_text.cpp      View Text: the messages of a thread in place of the list

@@ -43,6 +43,12 @@ TEST(DemoSet, FirstForumShowsEveryCategoryAndItsSectionNames) {
     // Threads with messages on disk show their dates.
     EXPECT_TRUE(s->has_text("Printer problems           3  02/14 02/20")) << s->screen_text();
 
+    // T reads the cursor thread's messages on disk.
+    s->send("T");
+    ASSERT_TRUE(s->wait_for_text("of the disk experts will see it.")) << s->screen_text();
+    s->send(e2e::key::esc);
+    ASSERT_TRUE(s->wait_for([&] { return s->has_text(headers[0]); })) << s->screen_text();
+
     s->send(e2e::key::alt('S'));
     ASSERT_TRUE(s->wait_for_all({"Mouse or Space For Selections", "[ ]  0  General Help",
                                  "[X]  5  Modems & Communications",

@@ -92,7 +92,7 @@ TEST(KeywordEditor, GlobalPreferenceMovesAThreadIntoPreference) {
         return row_has(*s, LIST_TOP + 1, "Carrot seeds") && row_has(*s, LIST_TOP + 3, "Apple pie");
     })) << s->screen_text();
 
-    s->send(e2e::key::f7); // done: the global file keeps the keyword
+    ASSERT_TRUE(e2e::done_without_marks(*s)) << s->screen_text(); // done: the global file keeps the keyword
     ASSERT_TRUE(s->wait_exit()) << s->screen_text();
     const std::string global = dir.read("FORUMS/VEXLAN.VXH");
     EXPECT_NE(global.find("carrot\r\n"), std::string::npos) << global;
@@ -161,7 +161,7 @@ TEST(KeywordEditor, SectionKeywordsOfTheChosenSection) {
                row_has(*s, LIST_TOP + 2, "Daisy chains");
     })) << s->screen_text();
     EXPECT_TRUE(row_has(*s, 1, "Thread 3 of 4")); // the cursor keeps its index
-    s->send(e2e::key::f7);
+    ASSERT_TRUE(e2e::done_without_marks(*s)) << s->screen_text();
     ASSERT_TRUE(s->wait_exit()) << s->screen_text();
     const std::string history = dir.read("FORUMS/WORDS.VXH");
     EXPECT_NE(history.find("bread"), std::string::npos) << history;

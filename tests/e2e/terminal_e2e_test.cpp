@@ -72,7 +72,7 @@ TEST(RealTerminal, CursorLineAndHotLettersKeepThePcContrast) {
         EXPECT_GE(contrast(xterm_rgb(hot.fg), xterm_rgb(hot.bg)), VGA_CONTRAST)
             << hot.fg << " on " << hot.bg;
         EXPECT_NE(hot.fg, plain.fg);
-        s->send(e2e::key::f7);
+        ASSERT_TRUE(e2e::done_without_marks(*s)) << s->screen_text();
         ASSERT_TRUE(s->wait_exit());
     }
     {
@@ -86,7 +86,7 @@ TEST(RealTerminal, CursorLineAndHotLettersKeepThePcContrast) {
         EXPECT_TRUE(s->cell(0, 0).underline && s->cell(0, 0).bold);
         EXPECT_EQ(s->cell(0, 0).fg, e2e::ansi_of_pc(0));
         EXPECT_FALSE(s->cell(0, 1).underline || cursor.underline);
-        s->send(e2e::key::f7);
+        ASSERT_TRUE(e2e::done_without_marks(*s)) << s->screen_text();
         ASSERT_TRUE(s->wait_exit());
     }
 }
@@ -106,7 +106,7 @@ TEST(RealTerminal, MetaKeySettingIsPutBackAtEveryEnd) {
         size_t on = s->output.find(save + set);
         ASSERT_NE(on, std::string::npos);
         EXPECT_EQ(s->output.find(restore), std::string::npos);
-        if (end == 0) s->send(e2e::key::f7);
+        if (end == 0) ASSERT_TRUE(e2e::done_without_marks(*s));
         if (end == 1) s->send(e2e::key::alt('c'));
         if (end == 2) ::kill(s->pid, SIGTERM);
         ASSERT_TRUE(s->wait_exit());
