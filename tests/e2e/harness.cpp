@@ -4,6 +4,8 @@
  */
 #include "harness.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -462,6 +464,19 @@ std::string dos(std::string_view text) {
 
 bool row_has(const Session& s, int row, std::string_view text) {
     return s.row_text(row).find(text) != std::string::npos;
+}
+
+std::unique_ptr<Session> start_on_forum(const Scratch& dir, const std::string& name, int threads) {
+    dir.write("PARAMS.CIS", params_file("FORUMS"));
+    forum_of(dir, name, threads);
+    auto s = start({.dir = dir.path});
+    bool shown = s->wait_for([&] {
+        return row_has(*s, 1, name + ":") &&
+               row_has(*s, 0, "File  Movement  mArking  Preferences  Interface  Other") &&
+               row_has(*s, 1, "Thread 1 of " + std::to_string(threads));
+    });
+    EXPECT_TRUE(shown) << s->screen_text();
+    return s;
 }
 
 bool done_without_marks(Session& s) {

@@ -169,6 +169,9 @@ void forum_of(const Scratch& dir, const std::string& name, int count, int hour =
 std::string dos(std::string_view text);
 // The screen row holds `text` somewhere.
 bool row_has(const Session& s, int row, std::string_view text);
+// A run on one forum FORUMS/<name>.QSN of `threads` threads (forum_of), its
+// marking screen shown with the menu bar; a failure is noted in the test.
+std::unique_ptr<Session> start_on_forum(const Scratch& dir, const std::string& name, int threads);
 // F7 on a forum with nothing marked: waits for the kill question and answers
 // "  No ", so the forum is done with and not killed. False when the
 // question did not come.

@@ -11,24 +11,11 @@ using e2e::row_has;
 
 constexpr int LIST_TOP = 3;
 
-std::unique_ptr<e2e::Session> open_forum(const e2e::Scratch& dir, const std::string& name,
-                                         int threads) {
-    dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
-    e2e::forum_of(dir, name, threads);
-    auto s = e2e::start({.dir = dir.path});
-    bool shown = s->wait_for([&] {
-        return row_has(*s, 1, name + ":") && row_has(*s, 0, "File  Movement") &&
-               row_has(*s, LIST_TOP + 1, "Thread 01");
-    });
-    EXPECT_TRUE(shown) << s->screen_text();
-    return s;
-}
-
 // 60 threads of one message of 1000 bytes: 60000 bytes, 5:00 at 200
 // characters per second, 10:00 at 100.
 TEST(InterfaceMenus, ModemRateFrom200To100DoublesTheTimes) {
     e2e::Scratch dir;
-    auto s = open_forum(dir, "RATE", 60);
+    auto s = e2e::start_on_forum(dir, "RATE", 60);
     s->send("s"); // the whole section
     ASSERT_TRUE(s->wait_for([&] {
         return row_has(*s, 1, "Msgs:   60   KBytes:   60   Time:   5:00") &&
@@ -67,7 +54,7 @@ TEST(InterfaceMenus, ModemRateFrom200To100DoublesTheTimes) {
 // at column 17, on every line and in the click zones; the global file keeps it.
 TEST(InterfaceMenus, MsgThreadSectionMovesTheColumns) {
     e2e::Scratch dir;
-    auto s = open_forum(dir, "COLS", 30);
+    auto s = e2e::start_on_forum(dir, "COLS", 30);
     EXPECT_EQ(s->find("Thread 01"), std::make_pair(LIST_TOP + 1, 8));
     s->send(e2e::key::alt('i'));
     ASSERT_TRUE(s->wait_for_text("dIsplay format...")) << s->screen_text();
@@ -92,7 +79,7 @@ TEST(InterfaceMenus, MsgThreadSectionMovesTheColumns) {
 // Esc in the picker keeps the colours.
 TEST(InterfaceMenus, EstimatesColorsAlsoRecolourTheStatusLine) {
     e2e::Scratch dir;
-    auto s = open_forum(dir, "PAINT", 5);
+    auto s = e2e::start_on_forum(dir, "PAINT", 5);
     const int status_row = 24;
     ASSERT_TRUE(s->wait_for([&] { return s->cell(status_row, 1).text == "V"; }));
     const int green = s->cell(1, 30).bg; // the estimates' default background

@@ -11,22 +11,9 @@ using e2e::row_has;
 constexpr int LIST_TOP = 3;
 const char* const BAR = "File  Movement  mArking  Preferences  Interface  Other";
 
-std::unique_ptr<e2e::Session> open_forum(const e2e::Scratch& dir, const std::string& name,
-                                         int threads) {
-    dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
-    e2e::forum_of(dir, name, threads);
-    auto s = e2e::start({.dir = dir.path});
-    bool shown = s->wait_for([&] {
-        return row_has(*s, 1, name + ":") && row_has(*s, 0, BAR) &&
-               row_has(*s, 1, "Thread 1 of " + std::to_string(threads));
-    });
-    EXPECT_TRUE(shown) << s->screen_text();
-    return s;
-}
-
 TEST(MenuBar, AltLetterOpensAListAndEscClosesItWithNoCommand) {
     e2e::Scratch dir;
-    auto s = open_forum(dir, "MENUS", 30);
+    auto s = e2e::start_on_forum(dir, "MENUS", 30);
     s->send(e2e::key::alt('f'));
     ASSERT_TRUE(s->wait_for_all({"Done, next forum          F7", "abort, Exit vexlan     alt-C"}))
         << s->screen_text();
@@ -75,7 +62,7 @@ TEST(MenuBar, AltLetterOpensAListAndEscClosesItWithNoCommand) {
 
 TEST(MenuBar, ItemsAreCarriedOutAsTheirKeys) {
     e2e::Scratch dir;
-    auto s = open_forum(dir, "ITEMS", 30);
+    auto s = e2e::start_on_forum(dir, "ITEMS", 30);
     s->send(e2e::key::alt('m'));
     ASSERT_TRUE(s->wait_for_text("Down one            down-arrow")) << s->screen_text();
     s->send("d"); // the hot letter of "Down one"
@@ -106,7 +93,7 @@ TEST(MenuBar, ItemsAreCarriedOutAsTheirKeys) {
 
 TEST(MenuBar, MouseOpensTitlesAndChoosesItems) {
     e2e::Scratch dir;
-    auto s = open_forum(dir, "CLICKS", 30);
+    auto s = e2e::start_on_forum(dir, "CLICKS", 30);
     s->send(e2e::key::click(0, 8)); // on "Movement"
     ASSERT_TRUE(s->wait_for_text("Down one            down-arrow")) << s->screen_text();
     auto [row, col] = s->find("Down one");
