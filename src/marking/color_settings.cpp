@@ -3,9 +3,9 @@
  * line, which shares its colours), the thread list and the pop-ups, each
  * chosen in the kit's colour picker and applied at once.
  */
+#include "marking/dialogs.h"
 #include "marking/help_contexts.h"
 #include "marking/layout.h"
-#include "marking/dialogs.h"
 #include "marking/marking.h"
 #include "screen/kit.h"
 
@@ -17,28 +17,20 @@ struct ColorGroup {
     int Settings::*normal;
     int Settings::*reverse;
     int Settings::*bright;
-    int first_stored; // index of the group's normal colour in COLOR_FIELDS
+    int first_stored;  // index of the group's normal colour in COLOR_FIELDS
+    const int* window; // the layout window it colours; none for the pop-ups
 };
 
 const ColorGroup groups[] = {
     {CODE_COLORS_MENU, "Menu Colors", &Settings::menu_normal, &Settings::menu_reverse,
-     &Settings::menu_bright, 9},
+     &Settings::menu_bright, 9, &menu_bar_window},
     {CODE_COLORS_ESTIMATES, "Estimates Colors", &Settings::estimates_normal,
-     &Settings::estimates_reverse, &Settings::estimates_bright, 0},
-    {CODE_COLORS_THREADS, "Threads Colors", &Settings::threads_normal,
-     &Settings::threads_reverse, &Settings::threads_bright, 3},
+     &Settings::estimates_reverse, &Settings::estimates_bright, 0, &estimates_window},
+    {CODE_COLORS_THREADS, "Threads Colors", &Settings::threads_normal, &Settings::threads_reverse,
+     &Settings::threads_bright, 3, &list_window},
     {CODE_COLORS_POPUPS, "Pop-up Colors", &Settings::popup_normal, &Settings::popup_reverse,
-     &Settings::popup_bright, 6},
+     &Settings::popup_bright, 6, nullptr},
 };
-
-int group_window(int code) {
-    switch (code) {
-    case CODE_COLORS_MENU: return menu_bar_window;
-    case CODE_COLORS_ESTIMATES: return estimates_window;
-    case CODE_COLORS_THREADS: return list_window;
-    default: return 0;
-    }
-}
 
 // A monochrome run writes the colours the global file held; colours the
 // user picks in it are his choice, and are kept too.
@@ -53,12 +45,16 @@ void store_group(const ColorGroup& g, Settings& s, int normal, int reverse, int 
 
 void refresh_group(Forum& forum, int code, const Settings& settings) {
     switch (code) {
-    case CODE_COLORS_MENU: redraw_menu_bar(settings); break;
+    case CODE_COLORS_MENU:
+        redraw_menu_bar(settings);
+        break;
     case CODE_COLORS_ESTIMATES:
         draw_estimates_panel(forum, settings);
         draw_status_line(settings); // shares the estimates colours
         break;
-    case CODE_COLORS_THREADS: set_full_redraw_needed(); break;
+    case CODE_COLORS_THREADS:
+        set_full_redraw_needed();
+        break;
     }
 }
 
@@ -76,7 +72,7 @@ void edit_colors(Forum& forum, int code, Settings& settings) {
         color_picker(group->title, &normal, &reverse, &bright);
         popup_set_colors(normal, reverse, bright, normal);
         store_group(*group, settings, normal, reverse, bright);
-    } else if (int window = group_window(code)) {
+    } else if (int window = group->window ? *group->window : 0) {
         win_push();
         win_select(window);
         win_get_colors(&normal, &reverse, &bright, &border);

@@ -6,8 +6,8 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "marking/help_contexts.h"
 #include "marking/dialogs.h"
+#include "marking/help_contexts.h"
 #include "marking/marking.h"
 #include "platform/platform.h"
 #include "prefs/prefs.h"
@@ -103,7 +103,8 @@ int edit_section_numbers(Forum& forum, Settings& settings) {
     }
     help_push(HELP_SECTION_NUMBERS);
     mouse_zones_push();
-    int accepted = popup_checklist(-1, 6, SECTION_COUNT, texts, ticks, "Mouse or Space For Selections");
+    int accepted =
+        popup_checklist(-1, 6, SECTION_COUNT, texts, ticks, "Mouse or Space For Selections");
     mouse_zones_pop();
     help_pop();
     if (!accepted) return MARK_CONTINUE;

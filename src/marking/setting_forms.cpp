@@ -2,9 +2,9 @@
  * The two number forms of the interface settings: the modem rate (the
  * divisor of the time estimates) and the no-scroll zone.
  */
+#include "marking/dialogs.h"
 #include "marking/help_contexts.h"
 #include "marking/layout.h"
-#include "marking/dialogs.h"
 #include "marking/marking.h"
 #include "screen/kit.h"
 

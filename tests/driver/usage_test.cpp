@@ -98,8 +98,8 @@ TEST(Usage, HelpAndManPageHoldTheSameEntries) {
         EXPECT_EQ(usage[block], man[section]) << block << " / " << section;
     }
     // Spot checks that the parsing itself reads both as meant.
-    EXPECT_EQ(usage["Words"].front(), (std::pair<std::string, std::string>{
-                                          "/", "nothing (a separator)"}));
+    EXPECT_EQ(usage["Words"].front(),
+              (std::pair<std::string, std::string>{"/", "nothing (a separator)"}));
     EXPECT_EQ(man["ENVIRONMENT"].back().first, "VEXLAN_TEST_FAIL_WRITES_AFTER");
     EXPECT_EQ(man["OPTIONS"][2].first, "A=count,days");
 }

@@ -50,9 +50,9 @@ TEST(DemoSet, FirstForumShowsEveryCategoryAndItsSectionNames) {
     ASSERT_TRUE(s->wait_for([&] { return s->has_text(headers[0]); })) << s->screen_text();
 
     s->send(e2e::key::alt('S'));
-    ASSERT_TRUE(s->wait_for_all({"Mouse or Space For Selections", "[ ]  0  General Help",
-                                 "[X]  5  Modems & Communications",
-                                 "[ ] 10  Sysop's Corner (closed)"}))
+    ASSERT_TRUE(
+        s->wait_for_all({"Mouse or Space For Selections", "[ ]  0  General Help",
+                         "[X]  5  Modems & Communications", "[ ] 10  Sysop's Corner (closed)"}))
         << s->screen_text();
     s->send(e2e::key::esc);
     ASSERT_TRUE(s->wait_gone("Mouse or Space For Selections")) << s->screen_text();

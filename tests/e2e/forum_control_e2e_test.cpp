@@ -67,8 +67,8 @@ TEST(KillForum, YesRemovesTheThreadListAndMarkFile) {
         } else {
             s->send(e2e::key::f7);
         }
-        const char* opening = by_alt_k ? "Please confirm kill request."
-                                       : "You've selected no threads for download.";
+        const char* opening =
+            by_alt_k ? "Please confirm kill request." : "You've selected no threads for download.";
         ASSERT_TRUE(s->wait_for_all({e2e::kill_title.data(), opening,
                                      "Do you wish to 'Kill' the QSN file, i.e.",
                                      "delete the *.QSN file and abandon download",
@@ -169,7 +169,8 @@ TEST(DialogHelp, EachDialogShowsItsOwnTopic) {
          "You've requested no threads from the forum just exited."},
         {e2e::key::alt('S'), "Mouse or Space For Selections",
          "Use the up- and down-arrow keys.  Use the space bar to toggle"},
-        {e2e::key::alt('D'), CHOOSER_TITLE, "Thread Marking:"}, // the chooser has no topic of its own
+        {e2e::key::alt('D'), CHOOSER_TITLE,
+         "Thread Marking:"}, // the chooser has no topic of its own
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.topic_line);

@@ -49,7 +49,7 @@ int ansi_of_pc(int pc_color) {
 }
 
 int xterm256_of_pc(int pc_color) {
-    static const int nearest[16] = {16, 19, 34, 37, 124, 127, 130, 248,
+    static const int nearest[16] = {16,  19, 34, 37, 124, 127, 130, 248,
                                     240, 63, 83, 87, 203, 207, 227, 231};
     return nearest[pc_color & 15];
 }

@@ -76,9 +76,10 @@ int ansi_of_pc(int pc_color);
 int xterm256_of_pc(int pc_color);
 
 struct Options {
-    std::vector<std::string> args = {};                        // words after the program name
-    std::string dir = {};                                      // working directory and HOME
-    std::vector<std::pair<std::string, std::string>> env = {}; // added to (or replacing) the base environment
+    std::vector<std::string> args = {}; // words after the program name
+    std::string dir = {};               // working directory and HOME
+    std::vector<std::pair<std::string, std::string>> env =
+        {}; // added to (or replacing) the base environment
     int rows = 25;
     int cols = 80;
 };

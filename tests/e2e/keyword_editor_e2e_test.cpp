@@ -92,7 +92,8 @@ TEST(KeywordEditor, GlobalPreferenceMovesAThreadIntoPreference) {
         return row_has(*s, LIST_TOP + 1, "Carrot seeds") && row_has(*s, LIST_TOP + 3, "Apple pie");
     })) << s->screen_text();
 
-    ASSERT_TRUE(e2e::done_without_marks(*s)) << s->screen_text(); // done: the global file keeps the keyword
+    // Done: the global file keeps the keyword.
+    ASSERT_TRUE(e2e::done_without_marks(*s)) << s->screen_text();
     ASSERT_TRUE(s->wait_exit()) << s->screen_text();
     const std::string global = dir.read("FORUMS/VEXLAN.VXH");
     EXPECT_NE(global.find("carrot\r\n"), std::string::npos) << global;

@@ -3,8 +3,8 @@
 // with queued keys.
 #include <gtest/gtest.h>
 
-#include "marking/help_contexts.h"
 #include "marking/dialogs.h"
+#include "marking/help_contexts.h"
 #include "marking_fixture.h"
 #include "platform/temp_dir.h"
 #include "screen/kit.h"
@@ -53,7 +53,9 @@ TEST(SectionNamesFile, EntryRules) {
          {{1, "1 One"}, {2, "2 Two"}}},
         {"no numbered line: no entries", "Just a title\r\n\r\n", {}},
         {"an empty file", "", {}},
-        {"LF line ends, and a last line without one", "7 Seven\n8 Eight", {{7, "7 Seven"}, {8, "8 Eight"}}},
+        {"LF line ends, and a last line without one",
+         "7 Seven\n8 Eight",
+         {{7, "7 Seven"}, {8, "8 Eight"}}},
     };
     for (const Case& c : cases) {
         auto got = entries_of(c.text);
@@ -186,9 +188,10 @@ TEST(KillQuestion, OpeningLineSaysWhy) {
         key_push(VK_F1);
         key_push(VK_ESC);
         confirm_kill(f, key, MARK_DONE, s);
-        for (const char* line : {"Kill Forum? -- F1 for help", "Do you wish to 'Kill' the QSN file, i.e.",
-                                 "delete the *.QSN file and abandon download",
-                                 "of threads from this forum on this pass?", " Yes ", "  No "})
+        for (const char* line :
+             {"Kill Forum? -- F1 for help", "Do you wish to 'Kill' the QSN file, i.e.",
+              "delete the *.QSN file and abandon download",
+              "of threads from this forum on this pass?", " Yes ", "  No "})
             EXPECT_NE(screen_seen.find(line), std::string::npos) << line << "\n" << screen_seen;
         const char* opening = key == KEY_ALT_K ? "Please confirm kill request."
                                                : "You've selected no threads for download.";

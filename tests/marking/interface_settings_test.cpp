@@ -3,9 +3,9 @@
 // their windows at once.
 #include <gtest/gtest.h>
 
+#include "marking/dialogs.h"
 #include "marking/help_contexts.h"
 #include "marking/layout.h"
-#include "marking/dialogs.h"
 #include "marking_fixture.h"
 #include "screen/kit.h"
 
@@ -88,8 +88,8 @@ TEST(InterfaceSettings, StableZoneStoresNegativesAsZero) {
         int last, expected;
     };
     s.stable_zone = 4;
-    for (const Case& c : {Case{"7", VK_F7, 7}, Case{"-3", VK_F7, 0}, Case{"9", VK_ESC, 0},
-                          Case{"", VK_F7, 0}}) {
+    for (const Case& c :
+         {Case{"7", VK_F7, 7}, Case{"-3", VK_F7, 0}, Case{"9", VK_ESC, 0}, Case{"", VK_F7, 0}}) {
         type_value(c.typed, c.last);
         apply_interface_command(f, CODE_STABLE_ZONE, s);
         EXPECT_EQ(s.stable_zone, c.expected) << c.typed;
