@@ -1,6 +1,7 @@
 # Thin wrapper over CMake: `make` builds build/vexlan, `make install` installs it
 # with its man page, `make test` runs every test (plain and sanitizer builds),
-# `make demo` runs Vexlan on a scratch copy of demo/.
+# `make demo` runs Vexlan on a scratch copy of demo/, `make bench` prints the
+# performance table (`make bench BENCH_ARGS=--full` for every size).
 #
 # Plain `make` needs only a C++ compiler, CMake and the curses development
 # files: the tests, and the packages only they need, come with `make test`.
@@ -52,7 +53,7 @@ demo: all
 bench:
 	@test -f build-bench/CMakeCache.txt || cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVEXLAN_BENCH=ON -DVEXLAN_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
-	bash bench/run.sh build-bench
+	bash bench/run.sh build-bench $(BENCH_ARGS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-bench

@@ -1,9 +1,10 @@
 /*
- * Benchmark over a generated forum set (see gen_forum.cpp): the thread-list
- * reading, categorization against a keyword list, the message scan, and the
- * cost of the movement keys' list arithmetic at a million threads. Prints
- * one line per figure. Runs without a terminal: the progress output of the
- * readers goes to a screen that was never started.
+ * In-process benchmark over a generated forum set (see gen_forum.cpp): the
+ * reading stages one by one (thread list read, sorted and merged; history
+ * read and matched; message file scanned), categorization against a keyword
+ * list, and the cost of the movement keys' list arithmetic. Prints
+ * key=value lines for bench/run.sh. Runs without a terminal: the progress
+ * output of the readers goes to a screen that was never started.
  *
  * bench_main --dir DIR [--forum NAME] [--cat-forum NAME] [--keywords FILE]
  *            [--rows N] [--keys N]
@@ -20,6 +21,10 @@
 #include <vector>
 
 #include "forum/forum.h"
+#include "forum/history_stage.h"
+#include "forum/message_scan.h"
+#include "forum/stages.h"
+#include "forum/thread_list.h"
 #include "marking/marking.h"
 #include "platform/platform.h"
 #include "prefs/prefs.h"
@@ -91,15 +96,6 @@ int read_whole(Forum& forum, Settings& s) {
     return result;
 }
 
-void print_read(const char* what, Forum& forum, Settings& s) {
-    auto start = std::chrono::steady_clock::now();
-    double cpu = cpu_seconds();
-    int result = read_whole(forum, s);
-    std::printf(
-        "%s: %.3f s wall, %.3f s CPU, result %d, %d threads after merging, peak RSS %.1f MB\n",
-        what, seconds_since(start), cpu_seconds() - cpu, result, forum.thread_count, peak_rss_mb());
-}
-
 std::vector<std::string> read_keywords(const std::string& path) {
     std::vector<std::string> words;
     std::FILE* f = path.empty() ? nullptr : dos_fopen(path, "rb");
@@ -115,9 +111,17 @@ std::vector<std::string> read_keywords(const std::string& path) {
 }
 
 // Spreads the keywords over the nine lists: global, forum and section, each
-// of the three kinds.
+// of the three kinds, in place of those the history file gave.
 void spread_keywords(Forum& forum, const std::vector<std::string>& words) {
     ForumTable& table = the_forum_table();
+    for (KeywordList* list : {&forum.suppression_keywords, &forum.preference_keywords,
+                              &forum.non_preference_keywords})
+        list->clear();
+    for (auto& sec : forum.sections)
+        if (sec)
+            for (KeywordList* list : {&sec->suppression_keywords, &sec->preference_keywords,
+                                      &sec->non_preference_keywords})
+                list->clear();
     for (size_t i = 0; i < words.size(); ++i) {
         int kind = static_cast<int>(i % 3), scope = static_cast<int>(i / 3 % 3);
         KeywordList* list = nullptr;
@@ -151,7 +155,7 @@ void spread_categories(Forum& forum) {
 }
 
 void print_key(const char* what, double cpu, long count) {
-    std::printf("key %s: %.3f us CPU per key\n", what, cpu / count * 1e6);
+    std::printf("list_%s_us=%.3f\n", what, cpu / count * 1e6);
 }
 
 // A forum of `count` plain threads, for the key figures when the reader gave
@@ -163,7 +167,6 @@ void synthesize_threads(Forum& forum, long count) {
         std::snprintf(title, sizeof title, "Thread %ld", i);
         add_thread(forum, title, static_cast<int>(i % SECTION_COUNT), static_cast<int32_t>(i), 1);
     }
-    std::printf("movement keys over %ld synthetic threads (the reader gave none)\n", count);
 }
 
 void movement_keys(Forum& forum, const Options& o, long qsn_threads) {
@@ -183,7 +186,7 @@ void movement_keys(Forum& forum, const Options& o, long qsn_threads) {
         cursor_row = std::min(cursor_row + 1, o.rows / 2);
         place_list_window(forum, cursor, cursor_row, top_thread, top_row, o.rows);
     }
-    print_key("Down", cpu_seconds() - cpu, o.keys);
+    print_key("down", cpu_seconds() - cpu, o.keys);
 
     cpu = cpu_seconds();
     for (long k = 0; k < o.keys; ++k) { // PgDn: the last thread shown comes to the top
@@ -193,7 +196,7 @@ void movement_keys(Forum& forum, const Options& o, long qsn_threads) {
         cursor_row = 1;
         place_list_window(forum, cursor, cursor_row, top_thread, top_row, o.rows);
     }
-    print_key("PgDn", cpu_seconds() - cpu, o.keys);
+    print_key("pgdn", cpu_seconds() - cpu, o.keys);
 
     cpu = cpu_seconds();
     for (long k = 0; k < o.keys; ++k) { // End and Home in turn
@@ -201,7 +204,7 @@ void movement_keys(Forum& forum, const Options& o, long qsn_threads) {
         cursor_row = k % 2 == 0 ? o.rows - 1 : 1;
         place_list_window(forum, cursor, cursor_row, top_thread, top_row, o.rows);
     }
-    print_key("End/Home", cpu_seconds() - cpu, o.keys);
+    print_key("endhome", cpu_seconds() - cpu, o.keys);
 
     long sink = 0;
     cpu = cpu_seconds();
@@ -210,7 +213,7 @@ void movement_keys(Forum& forum, const Options& o, long qsn_threads) {
         sink +=
             list_line_at_row(forum, top_thread, top_row, 1 + k % o.rows, &thread, &last, o.rows);
     }
-    print_key("row lookup (list_line_at_row)", cpu_seconds() - cpu, o.keys);
+    print_key("row_lookup", cpu_seconds() - cpu, o.keys);
 
     cpu = cpu_seconds();
     for (long k = 0; k < o.keys; ++k)
@@ -240,6 +243,48 @@ bool parse(int argc, char** argv, Options& o) {
     if (o.cat_forum.empty()) o.cat_forum = o.forum;
     return argc % 2 == 1 && !o.dir.empty() && o.rows > 2 && o.keys > 0;
 }
+
+// Seconds of wall time that `work` takes.
+template <class Work> double timed(Work work) {
+    auto start = std::chrono::steady_clock::now();
+    work();
+    return seconds_since(start);
+}
+
+// The thread list read, sorted and merged: the first two reading stages.
+double time_thread_list(Forum& forum, const Settings& s, DosDateTime& list_time) {
+    return timed([&] {
+        ThreadListStage list;
+        if (thread_list_open(list, forum, s.forum_dir) != LIST_MORE) return;
+        while (thread_list_step(list, forum) == LIST_MORE) {
+        }
+        list_time = list.list_time;
+        sort_threads(forum);
+        DuplicateMerge merge;
+        while (!merge_duplicates_step(merge, forum)) {
+        }
+    });
+}
+
+double time_history(Forum& forum, Settings& s, DosDateTime list_time) {
+    double t = timed([&] {
+        std::unique_ptr<HistoryStage> stage = history_stage_begin(forum, s, list_time);
+        while (history_stage_step(*stage, forum, s) == STAGE_MORE) {
+        }
+        history_stage_end(stage);
+    });
+    dos_remove(s.history_dir + forum.name + ".VX$");
+    return t;
+}
+
+double time_messages(Forum& forum, Settings& s) {
+    return timed([&] {
+        std::unique_ptr<MessageStage> stage = message_stage_begin(forum, s);
+        while (message_stage_step(*stage, forum, s) == STAGE_MORE) {
+        }
+        message_stage_end(stage);
+    });
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -249,42 +294,33 @@ int main(int argc, char** argv) {
                              "[--keywords FILE] [--rows N] [--keys N]\n");
         return 2;
     }
-    double qsn_mb = file_mb(o.dir + "\\" + o.forum + ".QSN");
-    std::printf("thread list %s.QSN: %.1f MB; memory target 1.5 x size + 30 = %.1f MB\n",
-                o.forum.c_str(), qsn_mb, 1.5 * qsn_mb + 30);
-
+    // The reading stages one by one, on the forum with the large thread
+    // list (and its history file and message file, where there are some).
     Forum forum;
     forum.name = o.forum;
-    Settings plain = bench_settings(o, false);
-    print_read("read_forum, scan_messages off", forum, plain);
+    Settings s = bench_settings(o, true);
+    DosDateTime list_time{};
+    std::printf("list_s=%.4f\n", time_thread_list(forum, s, list_time));
+    std::printf("threads=%d\n", forum.thread_count);
+    std::printf("history_s=%.4f\n", time_history(forum, s, list_time));
+    if (file_mb(o.dir + "\\" + o.forum + ".MSG") > 0)
+        std::printf("messages_s=%.4f\n", time_messages(forum, s));
+    std::printf("read_rss_mb=%.1f\n", peak_rss_mb());
 
     movement_keys(forum, o, count_entries(o.dir + "\\" + o.forum + ".QSN"));
     free_forum_contents(forum);
 
+    // Categorization of another forum against the keyword list.
     Forum cat;
     cat.name = o.cat_forum;
     Settings cs = bench_settings(o, false);
     read_whole(cat, cs);
     std::vector<std::string> words = read_keywords(o.keywords);
     spread_keywords(cat, words);
-    auto start = std::chrono::steady_clock::now();
     double cpu = cpu_seconds();
-    categorize_forum(cat, true, cs);
-    std::printf("categorize_forum: %d threads x %zu keywords: %.3f s wall, %.3f s CPU\n",
-                cat.thread_count, words.size(), seconds_since(start), cpu_seconds() - cpu);
+    std::printf("categorize_s=%.4f\n", timed([&] { categorize_forum(cat, true, cs); }));
+    std::printf("categorize_cpu_s=%.4f\ncat_threads=%d\ncat_keywords=%zu\n", cpu_seconds() - cpu,
+                cat.thread_count, words.size());
     free_forum_contents(cat);
-
-    double msg_mb = file_mb(o.dir + "\\" + o.forum + ".MSG");
-    if (msg_mb > 0) {
-        Settings scan = bench_settings(o, true);
-        std::printf("message file %s.MSG: %.1f MB\n", o.forum.c_str(), msg_mb);
-        print_read("read_forum, scan_messages on", forum, scan);
-        long with_stats = 0;
-        for (const Thread& t : forum.threads)
-            with_stats += t.stats != nullptr;
-        std::printf("threads with messages on disk: %ld\n", with_stats);
-        free_forum_contents(forum);
-    }
-    std::printf("peak RSS of the whole run: %.1f MB\n", peak_rss_mb());
     return 0;
 }

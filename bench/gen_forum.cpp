@@ -3,16 +3,19 @@
  * threads with titles made from word lists in sections 0 to 19 (a few
  * titles listed twice, some in another letter case), a message file (*.MSG)
  * of a target size whose last session is set off by 0xFF markers, and a
- * keyword list of plain words and wildcard patterns. Seeded, so the same
- * options give the same files.
+ * keyword list of plain words and wildcard patterns, and on request a
+ * history file (*.VXH) whose earlier block lists most of the titles again
+ * beside others, followed by the keywords as forum and section keyword
+ * lines. Seeded, so the same options give the same files.
  *
  * gen_forum --out DIR [--name NAME] [--threads N] [--msg-mb MB]
- *           [--keywords K] [--seed S]
+ *           [--keywords K] [--history LINES] [--seed S]
  */
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -73,6 +76,7 @@ struct Options {
     long threads = 1000000;
     long msg_mb = 0;
     long keywords = 0;
+    long history = -1; // no history file
     uint64_t seed = 1991;
 };
 
@@ -229,38 +233,82 @@ void write_messages(const Options& o, Rng& rng, const std::vector<ThreadEntry>& 
     std::printf("%s.MSG: %ld messages, %lld bytes\n", o.name.c_str(), count, out.size());
 }
 
-void write_keywords(const Options& o, Rng& rng) {
+std::string make_keyword(Rng& rng) {
+    std::string a = WORDS[rng.below(WORD_COUNT)], b = WORDS[rng.below(WORD_COUNT)];
+    switch (rng.below(10)) {
+    case 0:
+        return "|" + a + "|";
+    case 1:
+        return "^" + a;
+    case 2:
+        return a + "$";
+    case 3:
+        return a.substr(0, a.size() / 2) + "?" + a.substr(a.size() / 2 + 1);
+    case 4:
+        return a + "*" + b;
+    case 5:
+        return std::to_string(1 + rng.below(9)) + "0#86";
+    case 6:
+        return a + " " + b;
+    default:
+        return a;
+    }
+}
+
+std::vector<std::string> write_keywords(const Options& o, Rng& rng) {
+    std::vector<std::string> keywords;
     Out out(o.out + "/KEYWORDS.TXT");
     for (long i = 0; i < o.keywords; ++i) {
-        std::string a = WORDS[rng.below(WORD_COUNT)], b = WORDS[rng.below(WORD_COUNT)];
-        switch (rng.below(10)) {
-        case 0:
-            out.line("|" + a + "|");
-            break;
-        case 1:
-            out.line("^" + a);
-            break;
-        case 2:
-            out.line(a + "$");
-            break;
-        case 3:
-            out.line(a.substr(0, a.size() / 2) + "?" + a.substr(a.size() / 2 + 1));
-            break;
-        case 4:
-            out.line(a + "*" + b);
-            break;
-        case 5:
-            out.line(std::to_string(1 + rng.below(9)) + "0#86");
-            break;
-        case 6:
-            out.line(a + " " + b);
-            break;
-        default:
-            out.line(a);
-            break;
-        }
+        keywords.push_back(make_keyword(rng));
+        out.line(keywords.back());
     }
     std::printf("KEYWORDS.TXT: %ld keywords\n", o.keywords);
+    return keywords;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return s;
+}
+
+// An earlier block, a week older than now, listing `o.history` titles: four
+// in five of them titles of the thread list, the others gone from it; then
+// the keywords, spread over the forum's and the sections' lists.
+void write_history(const Options& o, Rng& rng, const std::vector<ThreadEntry>& threads,
+                   const std::vector<std::string>& keywords) {
+    Out out(o.out + "/" + o.name + ".VXH");
+    std::time_t week_ago = std::time(nullptr) - 7 * 86400;
+    std::tm t = *std::localtime(&week_ago);
+    char line[200];
+    std::snprintf(line, sizeof line, " 63TS%02d-%.3s-%02d %02d:%02d:%02d", t.tm_mday,
+                  MONTHS + 3 * t.tm_mon, t.tm_year, t.tm_hour, t.tm_min, t.tm_sec / 2 * 2);
+    out.line(line);
+    for (long i = 0; i < o.history; ++i) {
+        char mark = rng.below(3) == 0 ? 'R' : ' ';
+        if (rng.below(5) < 4 && !threads.empty()) {
+            const ThreadEntry& e = threads[rng.below(static_cast<uint32_t>(threads.size()))];
+            std::snprintf(line, sizeof line, "%c%2d%s", mark, e.section, lower(e.title).c_str());
+        } else {
+            std::snprintf(line, sizeof line, "%c%2d%s", mark, static_cast<int>(rng.below(20)),
+                          lower(make_title(rng)).c_str());
+        }
+        out.line(line);
+    }
+    out.line(" 63EC");
+    static const char* const FORUM_FORMS[] = {"f~%s", "F%s", "f%s"};
+    static const char* const SECTION_FORMS[] = {" 63SPf%2d~%s", " 63SPF%2d%s", " 63SPf%2d%s"};
+    for (size_t i = 0; i < keywords.size(); ++i) {
+        int kind = static_cast<int>(i % 3);
+        if (i / 3 % 2 == 0)
+            std::snprintf(line, sizeof line, FORUM_FORMS[kind], keywords[i].c_str());
+        else
+            std::snprintf(line, sizeof line, SECTION_FORMS[kind], static_cast<int>(i / 6 % 20),
+                          keywords[i].c_str());
+        out.line(line);
+    }
+    std::printf("%s.VXH: %ld history lines, %zu keywords, %lld bytes\n", o.name.c_str(),
+                o.history, keywords.size(), out.size());
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -278,6 +326,8 @@ bool parse(int argc, char** argv, Options& o) {
             o.msg_mb = std::atol(v.c_str());
         else if (a == "--keywords")
             o.keywords = std::atol(v.c_str());
+        else if (a == "--history")
+            o.history = std::atol(v.c_str());
         else if (a == "--seed")
             o.seed = std::strtoull(v.c_str(), nullptr, 10);
         else
@@ -291,12 +341,14 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr, "usage: gen_forum --out DIR [--name NAME] [--threads N] "
-                             "[--msg-mb MB] [--keywords K] [--seed S]\n");
+                             "[--msg-mb MB] [--keywords K] [--history LINES] [--seed S]\n");
         return 2;
     }
     Rng rng{o.seed};
     std::vector<ThreadEntry> threads = write_thread_list(o, rng);
     if (o.msg_mb > 0) write_messages(o, rng, threads);
-    if (o.keywords > 0) write_keywords(o, rng);
+    std::vector<std::string> keywords;
+    if (o.keywords > 0) keywords = write_keywords(o, rng);
+    if (o.history >= 0) write_history(o, rng, threads, keywords);
     return 0;
 }
