@@ -6,11 +6,10 @@
  * the caller.
  */
 #include <algorithm>
-#include <unordered_map>
 #include <vector>
 
 #include "forum/report.h"
-#include "prefs/keyword_filter.h"
+#include "prefs/keyword_index.h"
 #include "prefs/prefs.h"
 
 namespace {
@@ -28,70 +27,57 @@ struct KeywordPass {
 };
 KeywordPass pass;
 
-// The character classes each keyword needs, per list, worked out once per
-// pass (the lists do not change while a pass runs).
-std::unordered_map<const KeywordList*, std::vector<uint64_t>> needed_classes;
-
-const std::vector<uint64_t>& classes_of(const KeywordList& list) {
-    std::vector<uint64_t>& classes = needed_classes[&list];
-    if (classes.size() != list.size()) {
-        classes.clear();
-        for (const std::string& keyword : list)
-            classes.push_back(pattern_classes(keyword.c_str()));
-    }
-    return classes;
-}
-
-bool list_matches(const KeywordList& list, const char* framed, uint64_t title) {
-    const std::vector<uint64_t>& classes = classes_of(list);
-    for (size_t i = 0; i < list.size(); ++i)
-        if (may_match(classes[i], title) && pattern_search(list[i].c_str(), framed)) return true;
-    return false;
-}
+// The keywords' literals and automaton, built when a pass starts (the lists
+// do not change while a pass runs).
+KeywordIndex keyword_index;
+std::vector<int32_t> found_literals, candidates; // of the thread being matched
 
 const Section* section_of(const Forum& forum, int section) {
     if (section < 0 || section >= SECTION_COUNT) return nullptr;
     return forum.sections[section].get();
 }
 
-// The nine lists in the order of their rules: narrow scope first, and within
-// a scope suppression, preference, non-preference.
+// Only the candidate keywords are searched, in rule order and list order,
+// so the first keyword of a list that matches is the one the lists'
+// order says, and a thread's matching ends at the first list that matches.
 void match_thread(const Forum& forum, Thread& thread, const Settings& settings) {
-    static const KeywordList no_keywords;
-    const ForumTable& table = the_forum_table();
-    const Section* section = section_of(forum, thread.section);
     struct Rule {
-        const KeywordList& list;
         uint8_t* flags;
         uint8_t bit;
     };
     const Rule rules[] = {
-        {section ? section->suppression_keywords : no_keywords, &thread.keyword_flags,
-         section_suppression},
-        {section ? section->preference_keywords : no_keywords, &thread.keyword_flags,
-         section_preference},
-        {section ? section->non_preference_keywords : no_keywords, &thread.keyword_flags,
-         section_non_preference},
-        {forum.suppression_keywords, &thread.keyword_flags, forum_suppression},
-        {forum.preference_keywords, &thread.keyword_flags, forum_preference},
-        {forum.non_preference_keywords, &thread.keyword_flags, forum_non_preference},
-        {table.global_suppression_keywords, &thread.history_flags, global_suppression},
-        {table.global_preference_keywords, &thread.history_flags, global_preference},
-        {table.global_non_preference_keywords, &thread.history_flags, global_non_preference},
+        {&thread.keyword_flags, section_suppression},
+        {&thread.keyword_flags, section_preference},
+        {&thread.keyword_flags, section_non_preference},
+        {&thread.keyword_flags, forum_suppression},
+        {&thread.keyword_flags, forum_preference},
+        {&thread.keyword_flags, forum_non_preference},
+        {&thread.history_flags, global_suppression},
+        {&thread.history_flags, global_preference},
+        {&thread.history_flags, global_non_preference},
     };
 
     thread.history_flags &= static_cast<uint8_t>(~GLOBAL_FLAGS);
     thread.keyword_flags &= static_cast<uint8_t>(~KEYWORD_FLAGS);
     char framed[FRAMED_TITLE_SIZE];
     frame_title(thread.title, framed);
-    uint64_t title = title_classes(framed);
+    keyword_index.literals_in(framed, found_literals);
+    bool in_range = thread.section >= 0 && thread.section < SECTION_COUNT;
     bool matched = false;
-    for (const Rule& rule : rules) {
-        if (!list_matches(rule.list, framed, title)) continue;
-        *rule.flags |= rule.bit;
-        matched = true;
-        if (settings.first_match_only) break;
+    for (int rank = in_range ? 0 : 3; rank < 9; ++rank) {
+        int slot = keyword_slot(rank, thread.section);
+        if (!keyword_index.lists[slot]) continue;
+        const KeywordList& list = *keyword_index.lists[slot];
+        keyword_index.candidates(slot, found_literals, candidates);
+        for (int32_t index : candidates) {
+            if (!pattern_search(list[index].c_str(), framed)) continue;
+            *rules[rank].flags |= rules[rank].bit;
+            matched = true;
+            break;
+        }
+        if (matched && settings.first_match_only) break;
     }
+    const Section* section = section_of(forum, thread.section);
     if ((!matched || !settings.first_match_only) && section && section->number_preference)
         thread.keyword_flags |= section_number_preference;
 }
@@ -125,7 +111,7 @@ bool match_keywords_step(Forum& forum, int32_t step_budget, Settings& settings) 
     for (int32_t steps = 0; steps < step_budget; ++steps) {
         if (!pass.running) {
             pass = {true, 0, &forum};
-            needed_classes.clear();
+            keyword_index.build(forum, the_forum_table());
         } else if (pass.next < static_cast<int32_t>(forum.threads.size())) {
             match_thread(forum, forum.threads[pass.next++], settings);
         } else {

@@ -5,7 +5,7 @@
  * Files:
  *   pattern.cpp     frame_title, pattern_search, pattern_match_at
  *   categorize.cpp  categorize_forum, match_keywords_step, thread_category, default_mark
- *   keyword_filter.cpp  the quick character test that spares most pattern searches
+ *   keyword_index.cpp   the literal automaton that picks the keywords worth a search
  *   keyword_lines.cpp   the keyword editor's lines and the list saved from them
  *
  * Layering: logic; includes forum/, settings/ and platform/ only.

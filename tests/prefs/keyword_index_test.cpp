@@ -1,0 +1,194 @@
+// The keyword pass's candidate search against the plain pattern search:
+// random patterns of the whole wildcard language over random titles must
+// give the same flags as trying every keyword of every list in order.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "prefs/keyword_index.h"
+#include "prefs/prefs.h"
+
+namespace {
+
+// Letters of both cases, digits, every special character, a marker byte, a
+// character above 127 and a few others, weighted so that matches happen.
+const std::string PATTERN_ALPHABET = std::string("aabbAB01\\^$? |#*~.") + "\xE9" + "\x02";
+const std::string TITLE_ALPHABET = std::string("aabbAB01 ?*|\\#$^.") + "\xE9";
+
+std::string random_text(std::mt19937& rng, const std::string& alphabet, size_t max_len) {
+    std::string s(rng() % (max_len + 1), ' ');
+    for (char& c : s)
+        c = alphabet[rng() % alphabet.size()];
+    return s;
+}
+
+std::string folded(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return s;
+}
+
+std::string framed(const std::string& title) {
+    char buffer[FRAMED_TITLE_SIZE];
+    frame_title(title.c_str(), buffer);
+    return buffer;
+}
+
+TEST(KeywordIndex, RequiredLiteralIsTheLongestOrdinaryRunFolded) {
+    struct Case {
+        const char* pattern;
+        const char* literal;
+    } cases[] = {
+        {"", ""},          {"*?#", ""},         {"Dog", "dog"},       {"|dog|", "dog"},
+        {"80#86", "80"},   {"Fi*t", "fi"},      {"a b cd", "cd"},     {"\\?$", "?"},
+        {"a:\\", "a:\\"},  {"x\\*yz", "x*yz"}, {"ab?abc", "abc"},   {"ab?cd", "ab"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(required_literal(c.pattern), c.literal) << c.pattern;
+}
+
+// Every pattern that matches a title has its literal in the folded title,
+// and the automaton reports exactly the literals that the title holds.
+TEST(KeywordIndex, LiteralsAndAutomatonAgreeWithThePatternSearch) {
+    std::mt19937 rng(13);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<std::string> patterns, literals;
+        std::set<std::string> distinct;
+        for (int k = 0; k < 40; ++k) {
+            patterns.push_back(random_text(rng, PATTERN_ALPHABET, 8));
+            std::string lit = required_literal(patterns.back().c_str());
+            if (!lit.empty() && distinct.insert(lit).second) literals.push_back(lit);
+        }
+        LiteralAutomaton automaton;
+        automaton.build(literals);
+        for (int t = 0; t < 20; ++t) {
+            std::string title = framed(random_text(rng, TITLE_ALPHABET, TITLE_MAX));
+            std::string fold = folded(title);
+            for (const std::string& p : patterns) {
+                if (pattern_search(p.c_str(), title.c_str())) {
+                    EXPECT_NE(fold.find(required_literal(p.c_str())), std::string::npos)
+                        << "pattern '" << p << "' title '" << title << "'";
+                }
+            }
+            std::set<int> found, held;
+            automaton.scan(title.c_str(), [&](int32_t id) { found.insert(id); });
+            for (size_t id = 0; id < literals.size(); ++id)
+                if (fold.find(literals[id]) != std::string::npos) held.insert(int(id));
+            EXPECT_EQ(found, held) << "title '" << title << "'";
+        }
+    }
+}
+
+struct ListsCleared {
+    ~ListsCleared() {
+        ForumTable& table = the_forum_table();
+        table.global_suppression_keywords.clear();
+        table.global_preference_keywords.clear();
+        table.global_non_preference_keywords.clear();
+    }
+};
+
+// The keyword pass as it was before the candidate search: every list in
+// rule order, every keyword in list order.
+void oracle_match(const Forum& forum, Thread& thread, bool first_match_only) {
+    static const KeywordList none;
+    const ForumTable& table = the_forum_table();
+    const Section* sec = thread.section >= 0 && thread.section < SECTION_COUNT
+                             ? forum.sections[thread.section].get()
+                             : nullptr;
+    struct Rule {
+        const KeywordList& list;
+        uint8_t* flags;
+        uint8_t bit;
+    } rules[] = {
+        {sec ? sec->suppression_keywords : none, &thread.keyword_flags, section_suppression},
+        {sec ? sec->preference_keywords : none, &thread.keyword_flags, section_preference},
+        {sec ? sec->non_preference_keywords : none, &thread.keyword_flags,
+         section_non_preference},
+        {forum.suppression_keywords, &thread.keyword_flags, forum_suppression},
+        {forum.preference_keywords, &thread.keyword_flags, forum_preference},
+        {forum.non_preference_keywords, &thread.keyword_flags, forum_non_preference},
+        {table.global_suppression_keywords, &thread.history_flags, global_suppression},
+        {table.global_preference_keywords, &thread.history_flags, global_preference},
+        {table.global_non_preference_keywords, &thread.history_flags, global_non_preference},
+    };
+    thread.history_flags &= static_cast<uint8_t>(~(global_suppression | global_preference |
+                                                   global_non_preference));
+    thread.keyword_flags &= 0x80; // not a match flag
+    std::string title = framed(thread.title);
+    bool matched = false;
+    for (const Rule& r : rules) {
+        bool hit = false;
+        for (const std::string& k : r.list)
+            if (pattern_search(k.c_str(), title.c_str())) {
+                hit = true;
+                break;
+            }
+        if (!hit) continue;
+        *r.flags |= r.bit;
+        matched = true;
+        if (first_match_only) break;
+    }
+    if ((!matched || !first_match_only) && sec && sec->number_preference)
+        thread.keyword_flags |= section_number_preference;
+}
+
+void fill_list(std::mt19937& rng, KeywordList& list) {
+    list.clear();
+    for (int n = static_cast<int>(rng() % 6); n > 0; --n)
+        add_keyword(list, random_text(rng, PATTERN_ALPHABET, rng() % 4 == 0 ? 2 : 6));
+}
+
+TEST(KeywordIndex, KeywordPassGivesTheFlagsOfTryingEveryKeyword) {
+    ListsCleared cleared;
+    std::mt19937 rng(2026);
+    ForumTable& table = the_forum_table();
+    for (int round = 0; round < 60; ++round) {
+        Forum forum;
+        forum.name = "RANDOM";
+        for (int s = 0; s < 4; ++s) { // section 4 has no record
+            Section* sec = define_section(forum, s, "S");
+            fill_list(rng, sec->suppression_keywords);
+            fill_list(rng, sec->preference_keywords);
+            fill_list(rng, sec->non_preference_keywords);
+            sec->number_preference = rng() % 3 == 0;
+        }
+        for (KeywordList* l : {&forum.suppression_keywords, &forum.preference_keywords,
+                               &forum.non_preference_keywords, &table.global_suppression_keywords,
+                               &table.global_preference_keywords,
+                               &table.global_non_preference_keywords})
+            fill_list(rng, *l);
+        for (int t = 0; t < 80; ++t)
+            add_thread(forum, random_text(rng, TITLE_ALPHABET, TITLE_MAX).c_str(),
+                       static_cast<int>(rng() % 5), t, 1);
+        for (int first_only = 0; first_only < 2; ++first_only) {
+            Settings settings;
+            settings.first_match_only = first_only;
+            std::vector<Thread> expected(forum.threads.size());
+            for (size_t i = 0; i < forum.threads.size(); ++i) {
+                Thread& e = expected[i];
+                std::memcpy(e.title, forum.threads[i].title, sizeof e.title);
+                e.section = forum.threads[i].section;
+                e.history_flags = forum.threads[i].history_flags = static_cast<uint8_t>(rng());
+                e.keyword_flags = forum.threads[i].keyword_flags = static_cast<uint8_t>(rng());
+                oracle_match(forum, e, first_only);
+            }
+            while (!match_keywords_step(forum, 1000000, settings)) {
+            }
+            for (size_t i = 0; i < forum.threads.size(); ++i) {
+                const Thread& got = forum.threads[i];
+                ASSERT_EQ(got.keyword_flags, expected[i].keyword_flags)
+                    << "title '" << got.title << "' section " << got.section;
+                ASSERT_EQ(got.history_flags, expected[i].history_flags)
+                    << "title '" << got.title << "' section " << got.section;
+            }
+        }
+    }
+}
+
+} // namespace
