@@ -306,7 +306,8 @@ int main(int argc, char** argv) {
         reap(p, 5000);
         return 1;
     }
-    std::printf("first_screen_s=%.4f\n", since(started));
+    std::printf("first_screen_s=%.4f\nfirst_screen_cpu_s=%.4f\n", since(started),
+                run_ns(p.pid) / 1e9);
     while (pump(p, 3) > 0)
         ;
     if (o.keys > 0) time_keys(p, o.keys);

@@ -4,7 +4,6 @@
  * the end of the run the global file is written, the screen restored and
  * the run's summary printed.
  */
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -124,8 +123,7 @@ void run_forum_loop(ForumTable& table, Settings& settings) {
 void order_threads_for_writing(Forum& forum) {
     for (Thread& thread : forum.threads)
         thread.category = CATEGORY_NONE;
-    std::stable_sort(forum.threads.begin(), forum.threads.end(),
-                     [](const Thread& a, const Thread& b) { return compare_threads(a, b) < 0; });
+    sort_threads(forum);
 }
 
 // The figures are the estimates panel's own line, so the two always agree

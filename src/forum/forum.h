@@ -221,6 +221,11 @@ ForumTable& the_forum_table();
 // Order of threads: category, section, then title with ASCII letters folded.
 int compare_threads(const Thread& a, const Thread& b);
 int compare_titles(const char* a, const char* b);
+// Sorts the threads into compare_threads order, equal threads kept in the
+// order they stood (thread_list.cpp): the threads are ordered by keys of
+// their three fields, then moved once, so a thread is not copied at every
+// step of the sort.
+void sort_threads(Forum& forum);
 Section* define_section(Forum& forum, int section, const std::string& name);
 void add_thread(Forum& forum, const char* title, int section, int32_t number,
                 int32_t message_count);
@@ -236,6 +241,20 @@ ThreadNumberIndex build_thread_number_index(const Forum& forum);
 int32_t find_in_number_index(const ThreadNumberIndex& index, int32_t number);
 // Binary search of category-0 threads by section and title; index or -1.
 int32_t find_thread_by_title(const Forum& forum, int section, const char* title);
+// The category-0 threads by section and title (letter case ignored),
+// hashed: the history and message readers look up a thread for nearly
+// every line, and a binary search over a million threads costs a cache
+// miss per probe. Gives what find_thread_by_title gives once the
+// duplicates are merged; valid until the threads change.
+struct TitleIndex {
+    // Thread index + 1 in the bits of index_mask, bits of the hash above
+    // them (when the list is short enough to leave room); 0 empty. A power
+    // of two long.
+    std::vector<uint32_t> slots;
+    uint32_t index_mask = 0xFFFFFFFF;
+    void build(const Forum& forum);
+    int32_t find(const Forum& forum, int section, const char* title) const;
+};
 void free_forum_contents(Forum& forum);
 
 // The date text of history and message files: "%02d-%3.3s-%02d %02d:%02d:%02d"

@@ -109,11 +109,23 @@ void control_line(HistoryStage& s, Forum& forum, Settings& settings, std::string
         section_keyword_line(forum, line);
 }
 
+// The thread of a history line's title. A title ends at a zero byte, if
+// the line holds one, and one longer than TITLE_MAX names no thread.
+int32_t find_title(const HistoryStage& s, const Forum& forum, int section,
+                   std::string_view title) {
+    title = title.substr(0, title.find('\0'));
+    if (title.size() > size_t(TITLE_MAX)) return -1;
+    char text[TITLE_MAX + 1];
+    title.copy(text, title.size());
+    text[title.size()] = '\0';
+    return s.titles.find(forum, section, text);
+}
+
 void thread_history_line(HistoryStage& s, Forum& forum, const Settings& settings,
                          std::string_view line, int section) {
     section_for_history(forum, section);
     bool read = line[0] == 'R';
-    int32_t i = find_thread_by_title(forum, section, std::string(line.substr(3)).c_str());
+    int32_t i = find_title(s, forum, section, line.substr(3));
     if (i < 0) {
         copy_dated(s, settings, line);
         return;
@@ -185,6 +197,7 @@ void open_step(HistoryStage& s, Forum& forum, Settings& settings) {
         return;
     }
     s.old_length = file_length(s.old_file.get());
+    s.titles.build(forum);
     char line[LINE_SIZE];
     if (read_line(line, sizeof line, s.old_file.get()) && std::strncmp(line, " 63TS", 5) == 0) {
         DosDateTime when;

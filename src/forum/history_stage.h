@@ -33,4 +33,5 @@ struct HistoryStage {
     int32_t thread_index = 0;
     bool write_error = false;
     bool unreadable = false; // the old history exists but would not open
+    TitleIndex titles;       // the threads, for the old history's lines
 };

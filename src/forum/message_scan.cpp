@@ -174,44 +174,6 @@ int open_scan(MessageStage& s, Forum& forum, Settings& settings) {
 }
 } // namespace
 
-namespace {
-uint64_t title_hash(int section, const char* title) {
-    uint64_t h = 1469598103934665603ull ^ uint64_t(section);
-    for (const char* p = title; *p; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        h = (h ^ ((c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c)) * 1099511628211ull;
-    }
-    return h ^ (h >> 29);
-}
-} // namespace
-
-void TitleIndex::build(const Forum& forum) {
-    size_t size = 16;
-    while (size < forum.threads.size() * 2)
-        size *= 2;
-    slots.assign(size, 0);
-    for (size_t i = 0; i < forum.threads.size(); ++i) {
-        const Thread& t = forum.threads[i];
-        if (t.category != CATEGORY_NONE) continue;
-        size_t at = title_hash(t.section, t.title) & (size - 1);
-        while (slots[at] != 0)
-            at = (at + 1) & (size - 1);
-        slots[at] = int32_t(i + 1);
-    }
-}
-
-// The same thread as find_thread_by_title: the list holds no two equal
-// threads once the duplicates are merged.
-int32_t TitleIndex::find(const Forum& forum, int section, const char* title) const {
-    if (slots.empty()) return find_thread_by_title(forum, section, title);
-    size_t mask = slots.size() - 1;
-    for (size_t at = title_hash(section, title) & mask; slots[at] != 0; at = (at + 1) & mask) {
-        const Thread& t = forum.threads[size_t(slots[at] - 1)];
-        if (t.section == section && compare_titles(t.title, title) == 0) return slots[at] - 1;
-    }
-    return -1;
-}
-
 int64_t DateClock::seconds(DosDateTime d) {
     uint32_t key = uint32_t(d.date) << 5 | uint32_t(d.time >> 11);
     Entry& e = cache[(key ^ (key >> 8)) & 0xFF];

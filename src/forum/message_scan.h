@@ -27,15 +27,6 @@ struct DateClock {
     int64_t seconds(DosDateTime d);
 };
 
-// The threads by section and title (letter case ignored), hashed: the scan
-// looks up a thread for almost every message, and a binary search over a
-// million threads costs a cache miss per probe. Built when the scan opens.
-struct TitleIndex {
-    std::vector<int32_t> slots; // thread index + 1, 0 empty; a power of two long
-    void build(const Forum& forum);
-    int32_t find(const Forum& forum, int section, const char* title) const;
-};
-
 struct MessageStage {
     std::unique_ptr<BufferedReader, ReaderCloser> reader;
     bool opened = false;

@@ -124,6 +124,51 @@ int32_t find_thread_by_title(const Forum& forum, int section, const char* title)
     return -1;
 }
 
+namespace {
+uint64_t title_hash(int section, const char* title) {
+    uint64_t h = 1469598103934665603ull ^ uint64_t(section);
+    for (const char* p = title; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        h = (h ^ ((c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c)) * 1099511628211ull;
+    }
+    return h ^ (h >> 29);
+}
+} // namespace
+
+void TitleIndex::build(const Forum& forum) {
+    size_t size = 16;
+    while (size < forum.threads.size() * 2)
+        size *= 2;
+    slots.assign(size, 0);
+    index_mask = forum.threads.size() < 0xFFFFFF ? 0xFFFFFF : 0xFFFFFFFF;
+    for (size_t i = 0; i < forum.threads.size(); ++i) {
+        const Thread& t = forum.threads[i];
+        if (t.category != CATEGORY_NONE) continue;
+        uint64_t h = title_hash(t.section, t.title);
+        size_t at = h & (size - 1);
+        while (slots[at] != 0)
+            at = (at + 1) & (size - 1);
+        slots[at] = (uint32_t(h >> 32) & ~index_mask) | uint32_t(i + 1);
+    }
+}
+
+// The same thread as find_thread_by_title: the list holds no two equal
+// threads once the duplicates are merged. A slot whose hash bits differ
+// is passed over without a look at its thread.
+int32_t TitleIndex::find(const Forum& forum, int section, const char* title) const {
+    if (slots.empty()) return find_thread_by_title(forum, section, title);
+    size_t mask = slots.size() - 1;
+    uint64_t h = title_hash(section, title);
+    uint32_t tag = uint32_t(h >> 32) & ~index_mask;
+    for (size_t at = h & mask; slots[at] != 0; at = (at + 1) & mask) {
+        if ((slots[at] & ~index_mask) != tag) continue;
+        int32_t i = int32_t(slots[at] & index_mask) - 1;
+        const Thread& t = forum.threads[size_t(i)];
+        if (t.section == section && compare_titles(t.title, title) == 0) return i;
+    }
+    return -1;
+}
+
 void free_forum_contents(Forum& forum) {
     forum.threads.clear();
     forum.threads.shrink_to_fit();

@@ -201,6 +201,27 @@ void apply_order(std::vector<Thread>& threads, const std::vector<uint32_t>& orde
         at[displaced] = from;
     }
 }
+// Threads of one category and section form a group: 256 category + section.
+uint32_t group_of(const Thread& t) {
+    return uint32_t(t.category) << 8 | uint32_t(t.section);
+}
+
+// Sorts the threads of order[from, to), all of one group, by title; equal
+// titles keep their order. A group that is in order already (as each is
+// when a list in section and title order is sorted by category) is left.
+void sort_group(const std::vector<Thread>& threads, std::vector<uint32_t>& order, size_t from,
+                size_t to, std::vector<SortKey>& keys) {
+    bool sorted = true;
+    for (size_t j = from + 1; j < to && sorted; ++j)
+        sorted = compare_titles(threads[order[j - 1]].title, threads[order[j]].title) <= 0;
+    if (sorted) return;
+    keys.clear();
+    for (size_t j = from; j < to; ++j)
+        keys.push_back(key_of(threads[order[j]], order[j]));
+    std::sort(keys.begin(), keys.end());
+    for (size_t j = from; j < to; ++j)
+        order[j] = keys[j - from].index();
+}
 } // namespace
 
 void sort_threads(Forum& forum) {
@@ -213,14 +234,24 @@ void sort_threads(Forum& forum) {
         });
         return;
     }
+    // The threads counted into their groups, in array order within each,
+    // then each group sorted by title: the keys are held for one group at
+    // a time, not for the whole list.
+    constexpr size_t GROUPS = 1 << 16;
+    std::vector<uint32_t> start(GROUPS + 1, 0);
+    for (const Thread& t : threads)
+        ++start[group_of(t) + 1];
+    for (size_t g = 0; g < GROUPS; ++g)
+        start[g + 1] += start[g];
+    std::vector<uint32_t> order(threads.size());
+    {
+        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+        for (uint32_t i = 0; i < threads.size(); ++i)
+            order[fill[group_of(threads[i])]++] = i;
+    }
     std::vector<SortKey> keys;
-    keys.reserve(threads.size());
-    for (uint32_t i = 0; i < threads.size(); ++i)
-        keys.push_back(key_of(threads[i], i));
-    std::sort(keys.begin(), keys.end());
-    std::vector<uint32_t> order(keys.size());
-    for (size_t j = 0; j < keys.size(); ++j)
-        order[j] = keys[j].index();
+    for (size_t g = 0; g < GROUPS; ++g)
+        if (start[g + 1] - start[g] > 1) sort_group(threads, order, start[g], start[g + 1], keys);
     keys.clear();
     keys.shrink_to_fit();
     apply_order(threads, order);

@@ -47,8 +47,6 @@ int thread_list_open(ThreadListStage& stage, Forum& forum, const std::string& fo
 int thread_list_step(ThreadListStage& stage, Forum& forum);
 int thread_list_percent(const ThreadListStage& stage);
 
-// compare_threads order, equal threads kept in the order they were read.
-void sort_threads(Forum& forum);
 
 // The merge of equal neighbours, done in one compacting pass: `read` is the
 // next thread to look at, `write` the count of threads kept.

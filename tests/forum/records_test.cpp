@@ -1,6 +1,10 @@
 // Thread order and record operations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+
 #include "forum/forum.h"
 
 namespace {
@@ -94,4 +98,73 @@ TEST(Records, NumberIndexFindsWhatTheWalkFinds) {
     EXPECT_EQ(find_in_number_index(index, 40), 2);
     EXPECT_EQ(find_in_number_index(index, INT32_MIN), 2);
     EXPECT_EQ(find_in_number_index(ThreadNumberIndex(), 40), -1);
+}
+
+// The hashed title look-up against the binary search over the sorted,
+// merged threads: found or not, letter case ignored, the same thread.
+TEST(Records, TitleIndexFindsWhatTheBinarySearchFinds) {
+    std::mt19937 rng(7);
+    const std::string alphabet = "abAB z\xE9";
+    auto random_title = [&](size_t max_len) {
+        std::string t(1 + rng() % max_len, 'a');
+        for (char& c : t)
+            c = alphabet[rng() % alphabet.size()];
+        return t;
+    };
+    Forum f;
+    for (int i = 0; i < 3000; ++i)
+        add_thread(f, random_title(6).c_str(), int(rng() % 4), i, 1);
+    sort_threads(f);
+    // Merged as the reader merges: no two threads compare equal.
+    auto last = std::unique(f.threads.begin(), f.threads.end(), [](const Thread& a, const Thread& b) {
+        return compare_threads(a, b) == 0;
+    });
+    f.threads.erase(last, f.threads.end());
+    f.thread_count = int32_t(f.threads.size());
+    TitleIndex index;
+    index.build(f);
+    for (int probe = 0; probe < 20000; ++probe) {
+        std::string title = random_title(probe % 10 == 0 ? 30 : 6);
+        int section = int(rng() % 5);
+        ASSERT_EQ(index.find(f, section, title.c_str()),
+                  find_thread_by_title(f, section, title.c_str()))
+            << section << " '" << title << "'";
+    }
+}
+
+// The keyed sort against a stable sort by compare_threads: random threads,
+// equal ones among them, and a list in section and title order given
+// categories afterwards (the groups then in order already).
+TEST(Records, SortThreadsIsTheStableSortByCompareThreads) {
+    std::mt19937 rng(11);
+    const std::string alphabet = "aAbB ~\xE9";
+    for (int round = 0; round < 40; ++round) {
+        Forum f;
+        for (int i = 0; i < 500; ++i) {
+            std::string t(1 + rng() % 4, 'a');
+            for (char& c : t)
+                c = alphabet[rng() % alphabet.size()];
+            add_thread(f, t.c_str(), int(rng() % 6), i, 1);
+            f.threads.back().category = static_cast<Category>(round % 2 ? rng() % 9 : 0);
+        }
+        if (round % 4 == 2) { // in order, then categorized
+            sort_threads(f);
+            for (Thread& t : f.threads)
+                t.category = static_cast<Category>(rng() % 9);
+        }
+        Forum g; // the same threads, for the stable sort
+        for (const Thread& t : f.threads) {
+            add_thread(g, t.title, t.section, t.numbers.front().number, 1);
+            g.threads.back().category = t.category;
+        }
+        std::vector<Thread>& expected = g.threads;
+        std::stable_sort(expected.begin(), expected.end(), [](const Thread& a, const Thread& b) {
+            return compare_threads(a, b) < 0;
+        });
+        sort_threads(f);
+        ASSERT_EQ(f.threads.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(f.threads[i].numbers.front().number, expected[i].numbers.front().number)
+                << "round " << round << " place " << i;
+    }
 }

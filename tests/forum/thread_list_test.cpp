@@ -300,8 +300,8 @@ TEST(ThreadList, RunningOutOfMemoryIsProblemFour) {
         dir.write("TEST.QSN", qsn);
     }
     EXPECT_EQ(read_with_room(dir, 16l << 20), READ_NO_MEMORY); // the array itself
-    // Room for the array (64 MB) but not for the sort that follows it.
-    EXPECT_EQ(read_with_room(dir, 80l << 20), READ_NO_MEMORY);
+    // Room for the array (64 MB) but not for the sort's order (12 MB) after it.
+    EXPECT_EQ(read_with_room(dir, 70l << 20), READ_NO_MEMORY);
 }
 #endif
 
