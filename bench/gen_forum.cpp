@@ -11,6 +11,7 @@
  * gen_forum --out DIR [--name NAME] [--threads N] [--msg-mb MB]
  *           [--keywords K] [--history LINES] [--seed S]
  */
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -273,7 +274,8 @@ std::string lower(std::string s) {
 }
 
 // An earlier block, a week older than now, listing `o.history` titles: four
-// in five of them titles of the thread list, the others gone from it; then
+// in five of them titles of the thread list (some twice), the others gone
+// from it; then
 // the keywords, spread over the forum's and the sections' lists.
 void write_history(const Options& o, Rng& rng, const std::vector<ThreadEntry>& threads,
                    const std::vector<std::string>& keywords) {
@@ -284,15 +286,29 @@ void write_history(const Options& o, Rng& rng, const std::vector<ThreadEntry>& t
     std::snprintf(line, sizeof line, " 63TS%02d-%.3s-%02d %02d:%02d:%02d", t.tm_mday,
                   MONTHS + 3 * t.tm_mon, t.tm_year, t.tm_hour, t.tm_min, t.tm_sec / 2 * 2);
     out.line(line);
+    // The block lists its threads in section and title order, as the
+    // program writes it.
+    struct Listed {
+        int section;
+        std::string title;
+        char mark;
+        bool operator<(const Listed& o) const {
+            return section != o.section ? section < o.section : title < o.title;
+        }
+    };
+    std::vector<Listed> block;
     for (long i = 0; i < o.history; ++i) {
         char mark = rng.below(3) == 0 ? 'R' : ' ';
         if (rng.below(5) < 4 && !threads.empty()) {
             const ThreadEntry& e = threads[rng.below(static_cast<uint32_t>(threads.size()))];
-            std::snprintf(line, sizeof line, "%c%2d%s", mark, e.section, lower(e.title).c_str());
+            block.push_back({e.section, lower(e.title), mark});
         } else {
-            std::snprintf(line, sizeof line, "%c%2d%s", mark, static_cast<int>(rng.below(20)),
-                          lower(make_title(rng)).c_str());
+            block.push_back({static_cast<int>(rng.below(20)), lower(make_title(rng)), mark});
         }
+    }
+    std::sort(block.begin(), block.end());
+    for (const Listed& l : block) {
+        std::snprintf(line, sizeof line, "%c%2d%s", l.mark, l.section, l.title.c_str());
         out.line(line);
     }
     out.line(" 63EC");

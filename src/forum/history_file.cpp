@@ -9,6 +9,7 @@
  * screen) puts the final marks into the current block, appends keywords and
  * section preferences, and replaces the old file.
  */
+#include <charconv>
 #include <cstring>
 
 #include "forum/report.h"
@@ -17,17 +18,26 @@
 namespace {
 using Step = HistoryStep;
 
-std::string lower_title(const char* title) {
-    std::string s(title);
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
+// A thread line: the mark, the section as "%2d" and the title in lower
+// case. Written once or twice per thread, so formatted by hand.
+struct ThreadLine {
+    char text[1 + 6 + TITLE_MAX] = {}; // a 16-bit section takes at most 6
+    size_t size = 0;
+    std::string_view view() const { return {text, size}; }
+};
 
-std::string thread_line(char mark, const Thread& t) {
-    char head[8];
-    std::snprintf(head, sizeof head, "%c%2d", mark, t.section);
-    return head + lower_title(t.title);
+ThreadLine thread_line(char mark, const Thread& t) {
+    ThreadLine line;
+    char number[8];
+    auto [end, ec] = std::to_chars(number, number + sizeof number, int(t.section));
+    size_t digits = static_cast<size_t>(end - number);
+    line.text[line.size++] = mark;
+    if (digits < 2) line.text[line.size++] = ' ';
+    std::memcpy(line.text + line.size, number, digits);
+    line.size += digits;
+    for (const char* c = t.title; *c && c < t.title + TITLE_MAX; ++c)
+        line.text[line.size++] = (*c >= 'A' && *c <= 'Z') ? static_cast<char>(*c - 'A' + 'a') : *c;
+    return line;
 }
 
 // Two characters of a section number, a blank tens digit counting as 0;
@@ -256,7 +266,7 @@ void current_block_step(HistoryStage& s, Forum& forum, Settings& settings) {
         break;
     case Step::current_threads:
         if (s.thread_index < forum.thread_count) {
-            put(s, thread_line(' ', forum.threads[s.thread_index++]));
+            put(s, thread_line(' ', forum.threads[s.thread_index++]).view());
             ++s.line_count;
         } else
             s.step = Step::current_end;
@@ -304,7 +314,7 @@ int history_stage_step(HistoryStage& s, Forum& forum, Settings& settings) {
         if (s.thread_index >= forum.thread_count)
             s.step = Step::closing;
         else if (const Thread& t = forum.threads[s.thread_index++]; t.history_flags & seen_before)
-            put(s, thread_line(t.history_flags & read_before ? 'R' : ' ', t));
+            put(s, thread_line(t.history_flags & read_before ? 'R' : ' ', t).view());
         return STAGE_MORE;
     case Step::closing:
         return closing_step(s);
@@ -363,10 +373,10 @@ bool rewrite_marks(std::FILE* f, const Forum& forum) {
     if (chunk.start < 0) return false;
     for (const Thread& t : forum.threads) {
         bool all_personal = t.personal_count == t.message_count;
-        std::string line = thread_line(' ', t) + "\r\n";
-        chunk.blank += line;
-        line[0] = all_personal || t.mark == 'R' ? 'R' : ' ';
-        chunk.marked += line;
+        ThreadLine line = thread_line(' ', t);
+        chunk.blank.append(line.text, line.size).append("\r\n");
+        line.text[0] = all_personal || t.mark == 'R' ? 'R' : ' ';
+        chunk.marked.append(line.text, line.size).append("\r\n");
         if (chunk.blank.size() >= REWRITE_CHUNK && !rewrite_chunk(f, chunk)) return false;
     }
     return (chunk.blank.empty() || rewrite_chunk(f, chunk)) && std::fflush(f) == 0;

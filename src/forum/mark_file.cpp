@@ -9,6 +9,7 @@
  * killed forum leave no mark file.
  */
 #include <cctype>
+#include <charconv>
 #include <cstring>
 
 #include "forum/mark_stage.h"
@@ -160,9 +161,9 @@ bool append_requests(std::FILE* f, const Forum& forum, bool& empty) {
     for (const Thread& t : forum.threads) {
         if (t.mark != 'R') continue;
         for (const ThreadNumber& n : t.numbers) {
-            char line[40];
-            std::snprintf(line, sizeof line, "REA THR NUM: %ld", static_cast<long>(n.number));
-            ok = ok && write_line(f, line);
+            char line[40] = "REA THR NUM: ";
+            char* end = std::to_chars(line + 13, line + sizeof line, n.number).ptr;
+            ok = ok && write_line(f, std::string_view(line, static_cast<size_t>(end - line)));
         }
     }
     ok = ok && std::fflush(f) == 0;
