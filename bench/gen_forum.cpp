@@ -2,7 +2,8 @@
  * Synthetic forum sets for the benchmarks: a thread list (*.QSN) of N
  * threads with titles made from word lists in sections 0 to 19 (a few
  * titles listed twice, some in another letter case), a message file (*.MSG)
- * of a target size whose last session is set off by 0xFF markers, and a
+ * of a target size, the messages in runs of one thread each, whose last
+ * session is set off by 0xFF markers, and a
  * keyword list of plain words and wildcard patterns, and on request a
  * history file (*.VXH) whose earlier block lists most of the titles again
  * beside others, followed by the keywords as forum and section keyword
@@ -226,8 +227,12 @@ void write_messages(const Options& o, Rng& rng, const std::vector<ThreadEntry>& 
         }
         size_t pick = rng.below(2) ? rng.below(static_cast<uint32_t>(hot))
                                    : rng.below(static_cast<uint32_t>(threads.size()));
-        number += 1 + rng.below(4);
-        write_message(out, rng, threads[pick], number, count++);
+        // A thread's messages come in a run, as a whole thread is fetched
+        // at once.
+        for (uint32_t run = 1 + rng.below(8); run > 0 && out.size() < target; --run) {
+            number += 1 + rng.below(4);
+            write_message(out, rng, threads[pick], number, count++);
+        }
     }
     out.buf += '\xFF';
     out.line("");
