@@ -90,25 +90,36 @@ void end_run(Forum& forum, int32_t thread, int64_t at) {
     st.byte_count += at - st.text_start;
 }
 
+// The seconds of a thread's first and last dates, 0 and 0 until set.
+MessageStage::Seconds& seconds_of(MessageStage& s, int32_t index) {
+    int32_t& slot = s.seconds_slot[size_t(index)];
+    if (slot < 0) {
+        slot = int32_t(s.seconds.size());
+        s.seconds.push_back({});
+    }
+    return s.seconds[size_t(slot)];
+}
+
 // Dates are compared by their difference in seconds.
 void add_to_stats(MessageStage& s, Thread& t, int32_t index, const Header& h) {
+    MessageStage::Seconds& sec = seconds_of(s, index);
     if (index != s.previous_thread) {
         if (!t.stats) {
             t.stats = std::make_unique<MessageStats>();
             t.stats->first_date = t.stats->last_date = h.date;
-            s.first_seconds[size_t(index)] = s.last_seconds[size_t(index)] = h.seconds;
+            sec.first = sec.last = h.seconds;
         }
         t.stats->text_start = h.start;
     }
     MessageStats& st = *t.stats;
     ++st.message_count;
-    if (h.seconds < s.first_seconds[size_t(index)]) {
+    if (h.seconds < sec.first) {
         st.first_date = h.date;
-        s.first_seconds[size_t(index)] = h.seconds;
+        sec.first = h.seconds;
     }
-    if (h.seconds > s.last_seconds[size_t(index)]) {
+    if (h.seconds > sec.last) {
         st.last_date = h.date;
-        s.last_seconds[size_t(index)] = h.seconds;
+        sec.last = h.seconds;
     }
 }
 
@@ -167,8 +178,7 @@ int open_scan(MessageStage& s, Forum& forum, Settings& settings) {
     if (!s.reader) return STAGE_DONE;
     s.length = file_length(s.reader->handle);
     s.titles.build(forum);
-    s.first_seconds.assign(forum.threads.size(), 0);
-    s.last_seconds.assign(forum.threads.size(), 0);
+    s.seconds_slot.assign(forum.threads.size(), -1);
     report_port().line("   Processing MSG");
     return STAGE_MORE;
 }

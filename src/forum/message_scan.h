@@ -43,6 +43,12 @@ struct MessageStage {
     int32_t lookup_thread = -1;
     DateClock clock;
     TitleIndex titles;
-    // The seconds of each thread's first and last dates, by thread index.
-    std::vector<int64_t> first_seconds, last_seconds;
+    // The seconds of the first and last dates of the threads met so far,
+    // where seconds_slot (by thread index, -1 none) says: most threads of a
+    // large list have no message in the file.
+    struct Seconds {
+        int64_t first = 0, last = 0;
+    };
+    std::vector<int32_t> seconds_slot;
+    std::vector<Seconds> seconds;
 };

@@ -207,14 +207,35 @@ uint32_t group_of(const Thread& t) {
 }
 
 // Sorts the threads of order[from, to), all of one group, by title; equal
-// titles keep their order. A group that is in order already (as each is
-// when a list in section and title order is sorted by category) is left.
+// titles keep their order. A group in order already (as each is when a list
+// in section and title order is sorted by category) is left; one made of a
+// few ordered runs (one per former category, when the categories are
+// cleared for writing) is merged run by run; any other is sorted by keys.
 void sort_group(const std::vector<Thread>& threads, std::vector<uint32_t>& order, size_t from,
                 size_t to, std::vector<SortKey>& keys) {
-    bool sorted = true;
-    for (size_t j = from + 1; j < to && sorted; ++j)
-        sorted = compare_titles(threads[order[j - 1]].title, threads[order[j]].title) <= 0;
-    if (sorted) return;
+    constexpr size_t MERGED_RUNS = 16;
+    auto before = [&](uint32_t a, uint32_t b) {
+        return compare_titles(threads[a].title, threads[b].title) < 0;
+    };
+    std::vector<size_t> runs = {from};
+    for (size_t j = from + 1; j < to && runs.size() <= MERGED_RUNS; ++j)
+        if (before(order[j], order[j - 1])) runs.push_back(j);
+    if (runs.size() == 1) return;
+    if (runs.size() <= MERGED_RUNS) {
+        runs.push_back(to);
+        while (runs.size() > 2) { // neighbours merged in pairs, stably
+            std::vector<size_t> merged;
+            for (size_t k = 0; k + 1 < runs.size(); k += 2) {
+                merged.push_back(runs[k]);
+                if (k + 2 < runs.size())
+                    std::inplace_merge(order.begin() + runs[k], order.begin() + runs[k + 1],
+                                       order.begin() + runs[k + 2], before);
+            }
+            merged.push_back(to);
+            runs = std::move(merged);
+        }
+        return;
+    }
     keys.clear();
     for (size_t j = from; j < to; ++j)
         keys.push_back(key_of(threads[order[j]], order[j]));

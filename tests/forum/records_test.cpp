@@ -133,8 +133,9 @@ TEST(Records, TitleIndexFindsWhatTheBinarySearchFinds) {
 }
 
 // The keyed sort against a stable sort by compare_threads: random threads,
-// equal ones among them, and a list in section and title order given
-// categories afterwards (the groups then in order already).
+// equal ones among them, a list in section and title order given
+// categories afterwards (the groups then in order already), and a list in
+// category order whose categories are cleared (each group then a few runs).
 TEST(Records, SortThreadsIsTheStableSortByCompareThreads) {
     std::mt19937 rng(11);
     const std::string alphabet = "aAbB ~\xE9";
@@ -151,6 +152,11 @@ TEST(Records, SortThreadsIsTheStableSortByCompareThreads) {
             sort_threads(f);
             for (Thread& t : f.threads)
                 t.category = static_cast<Category>(rng() % 9);
+        }
+        if (round % 4 == 3) { // in order by category, then the categories cleared
+            sort_threads(f);
+            for (Thread& t : f.threads)
+                t.category = CATEGORY_NONE;
         }
         Forum g; // the same threads, for the stable sort
         for (const Thread& t : f.threads) {
