@@ -5,7 +5,6 @@
  * the list's category starts are the marking screen's, brought up to date by
  * the caller.
  */
-#include <algorithm>
 #include <vector>
 
 #include "forum/report.h"
@@ -162,6 +161,5 @@ void categorize_forum(Forum& forum, bool first_time, Settings& settings) {
         thread.mark = default_mark(thread, settings);
     }
     if (first_time) report_port().line("   Sorting threads");
-    std::sort(forum.threads.begin(), forum.threads.end(),
-              [](const Thread& a, const Thread& b) { return compare_threads(a, b) < 0; });
+    sort_threads(forum);
 }

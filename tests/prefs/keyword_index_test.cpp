@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver.h"
 #include "prefs/keyword_index.h"
 #include "prefs/prefs.h"
 
