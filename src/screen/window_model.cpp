@@ -138,6 +138,11 @@ void put_cell(int id, int r, int c, unsigned char ch, int attr) {
     Window* w = window_at(id);
     if (!w || r < 0 || c < 0 || r >= w->height() || c >= w->width()) return;
     Cell& cell = w->cells[static_cast<size_t>(r) * w->width() + c];
+    // The curses window of a shown window holds what its cells hold (it is
+    // drawn whole from them when made), so a cell that stays the same is
+    // not handed to curses again: a key that moves the cursor bar redraws
+    // the list, and only the cells that changed reach curses.
+    if (cell.ch == ch && cell.attr == static_cast<unsigned char>(attr)) return;
     cell.ch = ch;
     cell.attr = static_cast<unsigned char>(attr);
     if (w->shown) render_cell(id, r, c, cell);
