@@ -140,15 +140,28 @@ void TitleIndex::build(const Forum& forum) {
     while (size < forum.threads.size() * 2)
         size *= 2;
     slots.assign(size, 0);
-    index_mask = forum.threads.size() < 0xFFFFFF ? 0xFFFFFF : 0xFFFFFFFF;
-    for (size_t i = 0; i < forum.threads.size(); ++i) {
-        const Thread& t = forum.threads[i];
-        if (t.category != CATEGORY_NONE) continue;
-        uint64_t h = title_hash(t.section, t.title);
-        size_t at = h & (size - 1);
-        while (slots[at] != 0)
-            at = (at + 1) & (size - 1);
-        slots[at] = (uint32_t(h >> 32) & ~index_mask) | uint32_t(i + 1);
+    const size_t n = forum.threads.size();
+    index_mask = n < 0xFFFFFF ? 0xFFFFFF : 0xFFFFFFFF;
+    // The slots are hit at random: each thread's hash is worked out a few
+    // threads ahead of its insertion and its slot fetched meanwhile.
+    constexpr size_t AHEAD = 8;
+    uint64_t hashes[AHEAD];
+    bool listed[AHEAD];
+    for (size_t i = 0; i < n + AHEAD; ++i) {
+        size_t place = i % AHEAD; // thread i - AHEAD's, then thread i's
+        if (i >= AHEAD && listed[place]) {
+            uint64_t h = hashes[place];
+            size_t at = h & (size - 1);
+            while (slots[at] != 0)
+                at = (at + 1) & (size - 1);
+            slots[at] = (uint32_t(h >> 32) & ~index_mask) | uint32_t(i - AHEAD + 1);
+        }
+        if (i < n) {
+            const Thread& t = forum.threads[i];
+            listed[place] = t.category == CATEGORY_NONE;
+            hashes[place] = title_hash(t.section, t.title);
+            prefetch(&slots[hashes[place] & (size - 1)]);
+        }
     }
 }
 

@@ -167,15 +167,6 @@ SortKey key_of(const Thread& t, uint32_t index) {
     return k;
 }
 
-// A hint that the line holding `p` is wanted soon.
-inline void prefetch(const void* p) {
-#if defined(__GNUC__)
-    __builtin_prefetch(p);
-#else
-    (void)p;
-#endif
-}
-
 // Moves the threads so that position j gets the thread that stood at
 // order[j], filling the positions in turn by swaps: `at[i]` is where the
 // thread read i stands now, `held[p]` which thread stands at p. Unlike
@@ -217,9 +208,14 @@ void sort_group(const std::vector<Thread>& threads, std::vector<uint32_t>& order
     auto before = [&](uint32_t a, uint32_t b) {
         return compare_titles(threads[a].title, threads[b].title) < 0;
     };
+    // The group's threads lie scattered through the array: the ones needed
+    // next are fetched ahead.
+    constexpr size_t AHEAD = 16;
     std::vector<size_t> runs = {from};
-    for (size_t j = from + 1; j < to && runs.size() <= MERGED_RUNS; ++j)
+    for (size_t j = from + 1; j < to && runs.size() <= MERGED_RUNS; ++j) {
+        if (j + AHEAD < to) prefetch(&threads[order[j + AHEAD]]);
         if (before(order[j], order[j - 1])) runs.push_back(j);
+    }
     if (runs.size() == 1) return;
     if (runs.size() <= MERGED_RUNS) {
         runs.push_back(to);
@@ -237,8 +233,10 @@ void sort_group(const std::vector<Thread>& threads, std::vector<uint32_t>& order
         return;
     }
     keys.clear();
-    for (size_t j = from; j < to; ++j)
+    for (size_t j = from; j < to; ++j) {
+        if (j + AHEAD < to) prefetch(&threads[order[j + AHEAD]]);
         keys.push_back(key_of(threads[order[j]], order[j]));
+    }
     std::sort(keys.begin(), keys.end());
     for (size_t j = from; j < to; ++j)
         order[j] = keys[j - from].index();

@@ -131,3 +131,13 @@ std::vector<FoundFile> find_files(std::string_view dos_dir, std::string_view ext
 // Last-written time and length of an open file.
 DosDateTime file_dos_datetime(std::FILE* f);
 long long file_length(std::FILE* f);
+
+// A hint that the memory at p is read soon (nothing where the compiler
+// offers no such hint): for loops that jump through large arrays.
+inline void prefetch(const void* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
