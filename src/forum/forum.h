@@ -241,6 +241,13 @@ ThreadNumberIndex build_thread_number_index(const Forum& forum);
 int32_t find_in_number_index(const ThreadNumberIndex& index, int32_t number);
 // Binary search of category-0 threads by section and title; index or -1.
 int32_t find_thread_by_title(const Forum& forum, int section, const char* title);
+// The same search forward from `start`, in steps that grow, for look-ups
+// that come in list order (a history block is written in it): the index,
+// -1 when no thread has the title, or -2 when the title sorts before the
+// thread at `start` (or `start` is past the end) and the answer lies
+// elsewhere.
+int32_t find_thread_by_title_from(const Forum& forum, int32_t start, int section,
+                                  const char* title);
 // The category-0 threads by section and title (letter case ignored),
 // hashed: the history and message readers look up a thread for nearly
 // every line, and a binary search over a million threads costs a cache

@@ -120,15 +120,23 @@ void control_line(HistoryStage& s, Forum& forum, Settings& settings, std::string
 }
 
 // The thread of a history line's title. A title ends at a zero byte, if
-// the line holds one, and one longer than TITLE_MAX names no thread.
-int32_t find_title(const HistoryStage& s, const Forum& forum, int section,
-                   std::string_view title) {
+// the line holds one, and one longer than TITLE_MAX names no thread. A
+// block lists its threads in list order, so each look-up starts where the
+// last one ended; a title that sorts before it (a new block) is looked up
+// by hash.
+int32_t find_title(HistoryStage& s, const Forum& forum, int section, std::string_view title) {
     title = title.substr(0, title.find('\0'));
     if (title.size() > size_t(TITLE_MAX)) return -1;
     char text[TITLE_MAX + 1];
     title.copy(text, title.size());
     text[title.size()] = '\0';
-    return s.titles.find(forum, section, text);
+    int32_t i = find_thread_by_title_from(forum, s.last_found, section, text);
+    if (i == -2) {
+        if (s.titles.slots.empty()) s.titles.build(forum);
+        i = s.titles.find(forum, section, text);
+    }
+    if (i >= 0) s.last_found = i;
+    return i;
 }
 
 void thread_history_line(HistoryStage& s, Forum& forum, const Settings& settings,
@@ -207,7 +215,6 @@ void open_step(HistoryStage& s, Forum& forum, Settings& settings) {
         return;
     }
     s.old_length = file_length(s.old_file.get());
-    s.titles.build(forum);
     char line[LINE_SIZE];
     if (read_line(line, sizeof line, s.old_file.get()) && std::strncmp(line, " 63TS", 5) == 0) {
         DosDateTime when;

@@ -33,5 +33,6 @@ struct HistoryStage {
     int32_t thread_index = 0;
     bool write_error = false;
     bool unreadable = false; // the old history exists but would not open
-    TitleIndex titles;       // the threads, for the old history's lines
+    TitleIndex titles;       // the threads by title, built when first needed
+    int32_t last_found = 0;  // the thread of the last line that found one
 };

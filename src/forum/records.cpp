@@ -125,6 +125,45 @@ int32_t find_thread_by_title(const Forum& forum, int section, const char* title)
 }
 
 namespace {
+// The order of a category-0 thread and a (section, title) key, as the
+// binary search compares them: negative when the thread sorts before.
+int compare_to_key(const Thread& t, int section, const char* title) {
+    if (t.category != CATEGORY_NONE) return 1;
+    if (t.section != section) return t.section < section ? -1 : 1;
+    return compare_titles(t.title, title);
+}
+} // namespace
+
+int32_t find_thread_by_title_from(const Forum& forum, int32_t start, int section,
+                                  const char* title) {
+    const int32_t n = forum.thread_count;
+    if (start < 0 || start >= n) return -2;
+    int c = compare_to_key(forum.threads[start], section, title);
+    if (c == 0) return start;
+    if (c > 0) return -2;
+    // Steps of growing length until a thread sorts after the key, then a
+    // binary search of the last step: (lo, hi) holds the key if anything does.
+    int64_t lo = start, hi = start + 1;
+    for (int64_t step = 1; hi < n; step *= 2, hi = start + step) {
+        c = compare_to_key(forum.threads[size_t(hi)], section, title);
+        if (c == 0) return int32_t(hi);
+        if (c > 0) break;
+        lo = hi;
+    }
+    hi = std::min<int64_t>(hi, n);
+    while (lo + 1 < hi) {
+        int64_t mid = lo + (hi - lo) / 2;
+        c = compare_to_key(forum.threads[size_t(mid)], section, title);
+        if (c == 0) return int32_t(mid);
+        if (c < 0)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return -1;
+}
+
+namespace {
 uint64_t title_hash(int section, const char* title) {
     uint64_t h = 1469598103934665603ull ^ uint64_t(section);
     for (const char* p = title; *p; ++p) {

@@ -100,8 +100,9 @@ TEST(Records, NumberIndexFindsWhatTheWalkFinds) {
     EXPECT_EQ(find_in_number_index(ThreadNumberIndex(), 40), -1);
 }
 
-// The hashed title look-up against the binary search over the sorted,
-// merged threads: found or not, letter case ignored, the same thread.
+// The hashed and the forward title look-ups against the binary search over
+// the sorted, merged threads: found or not, letter case ignored, the same
+// thread.
 TEST(Records, TitleIndexFindsWhatTheBinarySearchFinds) {
     std::mt19937 rng(7);
     const std::string alphabet = "abAB z\xE9";
@@ -126,9 +127,24 @@ TEST(Records, TitleIndexFindsWhatTheBinarySearchFinds) {
     for (int probe = 0; probe < 20000; ++probe) {
         std::string title = random_title(probe % 10 == 0 ? 30 : 6);
         int section = int(rng() % 5);
-        ASSERT_EQ(index.find(f, section, title.c_str()),
-                  find_thread_by_title(f, section, title.c_str()))
+        int32_t expected = find_thread_by_title(f, section, title.c_str());
+        ASSERT_EQ(index.find(f, section, title.c_str()), expected)
             << section << " '" << title << "'";
+        // Forward from a place: the same answer, or -2 when the title sorts
+        // before that place's thread.
+        int32_t start = int32_t(rng() % (f.threads.size() + 1));
+        int32_t forward = find_thread_by_title_from(f, start, section, title.c_str());
+        if (forward == -2) {
+            ASSERT_TRUE(start == f.thread_count ||
+                        (expected >= 0 && expected < start) ||
+                        (expected < 0 && (f.threads[start].section > section ||
+                                          (f.threads[start].section == section &&
+                                           compare_titles(f.threads[start].title,
+                                                          title.c_str()) > 0))))
+                << start << " " << section << " '" << title << "'";
+        } else {
+            ASSERT_EQ(forward, expected) << start << " " << section << " '" << title << "'";
+        }
     }
 }
 
