@@ -9,6 +9,7 @@
  * bench_main --dir DIR [--forum NAME] [--cat-forum NAME] [--keywords FILE]
  *            [--rows N] [--keys N]
  */
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -288,6 +289,7 @@ double time_messages(Forum& forum, Settings& s) {
 } // namespace
 
 int main(int argc, char** argv) {
+    mallopt(M_MMAP_THRESHOLD, 1 << 20); // as the program does
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr, "usage: bench_main --dir DIR [--forum NAME] [--cat-forum NAME] "
@@ -301,8 +303,9 @@ int main(int argc, char** argv) {
     Settings s = bench_settings(o, true);
     DosDateTime list_time{};
     std::printf("list_s=%.4f\n", time_thread_list(forum, s, list_time));
-    std::printf("threads=%d\n", forum.thread_count);
+    std::printf("threads=%d\nlist_rss_mb=%.1f\n", forum.thread_count, peak_rss_mb());
     std::printf("history_s=%.4f\n", time_history(forum, s, list_time));
+    std::printf("history_rss_mb=%.1f\n", peak_rss_mb());
     if (file_mb(o.dir + "\\" + o.forum + ".MSG") > 0)
         std::printf("messages_s=%.4f\n", time_messages(forum, s));
     std::printf("read_rss_mb=%.1f\n", peak_rss_mb());

@@ -116,11 +116,12 @@ long long run_ns(pid_t pid) {
     return ns;
 }
 
-long rss_kb(pid_t pid) {
+// A figure of /proc/PID/status in kB: "VmRSS:" now, "VmHWM:" the peak so far.
+long status_kb(pid_t pid, const char* field = "VmRSS:") {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     std::string word;
     while (in >> word)
-        if (word == "VmRSS:") {
+        if (word == field) {
             long kb = 0;
             in >> kb;
             return kb;
@@ -222,7 +223,7 @@ void time_keys(Pty& p, long count) {
 // F7 on every forum's screen until the program ends.
 void walk(Pty& p, const Options& o) {
     int forums = 1;
-    long first_kb = rss_kb(p.pid), max_kb = first_kb;
+    long first_kb = status_kb(p.pid), max_kb = first_kb;
     for (;;) {
         std::string top = row_text(p, 0) + row_text(p, 1);
         auto sent = Clock::now();
@@ -245,7 +246,7 @@ void walk(Pty& p, const Options& o) {
         while (pump(p, 3) > 0)
             ;
         ++forums;
-        long kb = rss_kb(p.pid);
+        long kb = status_kb(p.pid);
         if (kb > max_kb) max_kb = kb;
     }
     std::printf("forums=%d\nrss_first_forum_mb=%.1f\nrss_max_walk_mb=%.1f\n", forums,
@@ -306,8 +307,8 @@ int main(int argc, char** argv) {
         reap(p, 5000);
         return 1;
     }
-    std::printf("first_screen_s=%.4f\nfirst_screen_cpu_s=%.4f\n", since(started),
-                run_ns(p.pid) / 1e9);
+    std::printf("first_screen_s=%.4f\nfirst_screen_cpu_s=%.4f\nfirst_screen_peak_mb=%.1f\n",
+                since(started), run_ns(p.pid) / 1e9, status_kb(p.pid, "VmHWM:") / 1024.0);
     while (pump(p, 3) > 0)
         ;
     if (o.keys > 0) time_keys(p, o.keys);

@@ -197,49 +197,31 @@ uint32_t group_of(const Thread& t) {
     return uint32_t(t.category) << 8 | uint32_t(t.section);
 }
 
-// Sorts the threads of order[from, to), all of one group, by title; equal
-// titles keep their order. A group in order already (as each is when a list
-// in section and title order is sorted by category) is left; one made of a
+// Sorts the keys of one group, equal titles kept in their order (the index
+// ends every key). A group in order already (as each is when a list in
+// section and title order is sorted by category) is left; one made of a
 // few ordered runs (one per former category, when the categories are
-// cleared for writing) is merged run by run; any other is sorted by keys.
-void sort_group(const std::vector<Thread>& threads, std::vector<uint32_t>& order, size_t from,
-                size_t to, std::vector<SortKey>& keys) {
+// cleared for writing) is merged run by run; any other is sorted.
+void sort_group(SortKey* first, SortKey* last) {
     constexpr size_t MERGED_RUNS = 16;
-    auto before = [&](uint32_t a, uint32_t b) {
-        return compare_titles(threads[a].title, threads[b].title) < 0;
-    };
-    // The group's threads lie scattered through the array: the ones needed
-    // next are fetched ahead.
-    constexpr size_t AHEAD = 16;
-    std::vector<size_t> runs = {from};
-    for (size_t j = from + 1; j < to && runs.size() <= MERGED_RUNS; ++j) {
-        if (j + AHEAD < to) prefetch(&threads[order[j + AHEAD]]);
-        if (before(order[j], order[j - 1])) runs.push_back(j);
-    }
+    std::vector<SortKey*> runs = {first};
+    for (SortKey* k = first + 1; k < last && runs.size() <= MERGED_RUNS; ++k)
+        if (*k < k[-1]) runs.push_back(k);
     if (runs.size() == 1) return;
-    if (runs.size() <= MERGED_RUNS) {
-        runs.push_back(to);
-        while (runs.size() > 2) { // neighbours merged in pairs, stably
-            std::vector<size_t> merged;
-            for (size_t k = 0; k + 1 < runs.size(); k += 2) {
-                merged.push_back(runs[k]);
-                if (k + 2 < runs.size())
-                    std::inplace_merge(order.begin() + runs[k], order.begin() + runs[k + 1],
-                                       order.begin() + runs[k + 2], before);
-            }
-            merged.push_back(to);
-            runs = std::move(merged);
-        }
+    if (runs.size() > MERGED_RUNS) {
+        std::sort(first, last);
         return;
     }
-    keys.clear();
-    for (size_t j = from; j < to; ++j) {
-        if (j + AHEAD < to) prefetch(&threads[order[j + AHEAD]]);
-        keys.push_back(key_of(threads[order[j]], order[j]));
+    runs.push_back(last);
+    while (runs.size() > 2) { // neighbours merged in pairs
+        std::vector<SortKey*> merged;
+        for (size_t r = 0; r + 1 < runs.size(); r += 2) {
+            merged.push_back(runs[r]);
+            if (r + 2 < runs.size()) std::inplace_merge(runs[r], runs[r + 1], runs[r + 2]);
+        }
+        merged.push_back(last);
+        runs = std::move(merged);
     }
-    std::sort(keys.begin(), keys.end());
-    for (size_t j = from; j < to; ++j)
-        order[j] = keys[j - from].index();
 }
 } // namespace
 
@@ -253,24 +235,41 @@ void sort_threads(Forum& forum) {
         });
         return;
     }
-    // The threads counted into their groups, in array order within each,
-    // then each group sorted by title: the keys are held for one group at
-    // a time, not for the whole list.
+    // The threads are counted into their groups (category, then section),
+    // and the groups sorted by title a batch of groups at a time: a pass
+    // through the array in its order makes the keys of one batch, so the
+    // keys never take more room than an eighth of the list.
     constexpr size_t GROUPS = 1 << 16;
+    const size_t n = threads.size();
     std::vector<uint32_t> start(GROUPS + 1, 0);
     for (const Thread& t : threads)
         ++start[group_of(t) + 1];
     for (size_t g = 0; g < GROUPS; ++g)
         start[g + 1] += start[g];
-    std::vector<uint32_t> order(threads.size());
-    {
-        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-        for (uint32_t i = 0; i < threads.size(); ++i)
-            order[fill[group_of(threads[i])]++] = i;
-    }
+    const size_t batch_room = std::max<size_t>(n / 8, 1 << 16);
+    std::vector<uint32_t> order(n);
     std::vector<SortKey> keys;
-    for (size_t g = 0; g < GROUPS; ++g)
-        if (start[g + 1] - start[g] > 1) sort_group(threads, order, start[g], start[g + 1], keys);
+    std::vector<uint32_t> fill;
+    for (size_t g0 = 0; g0 < GROUPS;) {
+        size_t g1 = g0 + 1; // one group at least, however large
+        while (g1 < GROUPS && start[g1 + 1] - start[g0] <= batch_room)
+            ++g1;
+        const uint32_t base = start[g0], count = start[g1] - base;
+        if (count > 0) {
+            keys.resize(count);
+            fill.assign(start.begin() + g0, start.begin() + g1);
+            for (uint32_t i = 0; i < n; ++i) {
+                uint32_t g = group_of(threads[i]);
+                if (g >= g0 && g < g1) keys[fill[g - g0]++ - base] = key_of(threads[i], i);
+            }
+            for (size_t g = g0; g < g1; ++g)
+                if (start[g + 1] - start[g] > 1)
+                    sort_group(keys.data() + (start[g] - base), keys.data() + (start[g + 1] - base));
+            for (uint32_t j = 0; j < count; ++j)
+                order[base + j] = keys[j].index();
+        }
+        g0 = g1;
+    }
     keys.clear();
     keys.shrink_to_fit();
     apply_order(threads, order);
