@@ -123,5 +123,13 @@ bool write_text(std::FILE* f, std::string_view text) {
 }
 
 bool write_line(std::FILE* f, std::string_view text) {
-    return write_text(f, text) && hooked_write(f, "\r\n", 2);
+    // A line that fits goes out with its line end in one write: the
+    // history of a large forum is a million of them.
+    char line[256];
+    if (!f || text.size() > sizeof line - 2)
+        return write_text(f, text) && hooked_write(f, "\r\n", 2);
+    text.copy(line, text.size());
+    line[text.size()] = '\r';
+    line[text.size() + 1] = '\n';
+    return hooked_write(f, line, text.size() + 2);
 }
