@@ -59,11 +59,11 @@ std::time_t time_from_dos_datetime(DosDateTime d) {
 
 DosDateTime file_dos_datetime(std::FILE* f) {
     struct stat st;
-    if (!f || ::fstat(::fileno(f), &st) != 0) return {};
+    if (!f || ::fstat(stream_fd(f), &st) != 0) return {};
     return dos_datetime_from_time(st.st_mtime);
 }
 
 long long file_length(std::FILE* f) {
     struct stat st;
-    return f && ::fstat(::fileno(f), &st) == 0 ? static_cast<long long>(st.st_size) : 0;
+    return f && ::fstat(stream_fd(f), &st) == 0 ? static_cast<long long>(st.st_size) : 0;
 }

@@ -206,7 +206,7 @@ std::FILE* dos_fopen(std::string_view dos_path, const char* mode) {
         errno = ENOENT;
         return nullptr;
     }
-    int fd = ::open(p.c_str(), open_flags(mode), 0666);
+    int fd = file_call_open(p.c_str(), open_flags(mode), 0666);
     if (fd < 0) return nullptr;
     // Only regular files: a directory fails every read, and a device (a
     // link to /dev/zero, say) or a FIFO may never end.
@@ -226,7 +226,7 @@ std::FILE* dos_fopen(std::string_view dos_path, const char* mode) {
         return nullptr;
     }
     char stdio_mode[3] = {mode[0], std::strchr(mode, '+') ? '+' : '\0', '\0'};
-    std::FILE* f = ::fdopen(fd, stdio_mode);
+    std::FILE* f = platform_stream(fd, stdio_mode);
     if (!f) {
         int error = errno;
         ::close(fd);
@@ -241,7 +241,7 @@ int dos_remove(std::string_view dos_path) {
         errno = ENOENT;
         return -1;
     }
-    return ::unlink(p.c_str());
+    return file_call_unlink(p.c_str());
 }
 
 bool dos_exists(std::string_view dos_path) {

@@ -26,11 +26,15 @@
  *   text_file.cpp   DOS text lines (CR LF, Ctrl-Z), line and text writes,
  *                   the write-failure test hook
  *   replace.cpp     replacing a file by a fully written temporary
+ *   file_calls.cpp  the system calls on files, each of which the fault
+ *                   hook can make fail; the streams dos_fopen gives
  *   dir_search.cpp  directory search by extension with DOS dates
  *
  * Layering: the bottom of the logic; includes nothing else of src/.
  */
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -104,6 +108,46 @@ void platform_fail_writes_after(long bytes);
 // True when a write through write_line or write_text has failed since the
 // hook was last set.
 bool platform_write_failed();
+
+// Fault injection for the tests: every call the program makes on files is
+// counted by kind, and a plan makes the N-th call of one kind fail once, or
+// every call of that kind from the N-th on, with `error` (EIO, ENOSPC,
+// EACCES, ENOMEM; EINTR makes a read or write move only part of its bytes,
+// which must change nothing). The environment variable VEXLAN_TEST_FAULT,
+// read at the first file call, sets a plan for a whole run: "read:3:EIO"
+// fails the third read, "write:2+:ENOSPC" every write from the second on.
+// VEXLAN_TEST_FAULT_COUNTS=<file> writes the counts of the run to that file
+// at exit, one "kind count" line each and a last line "injected <faults>".
+enum class FileCall { open, read, write, fsync, close, rename, unlink, dir_fsync, alloc };
+constexpr int FILE_CALL_KINDS = 9;
+struct FaultPlan {
+    FileCall call = FileCall::open;
+    int64_t nth = 0; // 0: no fault
+    bool from_on = false;
+    int error = 0;
+};
+bool parse_fault_plan(std::string_view text, FaultPlan& out);
+// Sets the plan (FaultPlan{} for none) and restarts the counts.
+void platform_inject_fault(const FaultPlan& plan);
+int64_t platform_call_count(FileCall call);
+int64_t platform_faults_injected();
+// Counts one call of the kind: the errno it is to fail with, or 0.
+int platform_fault(FileCall call);
+
+// The system calls through the hook: -1 with errno set when a fault is
+// injected, else the call's own result.
+int file_call_open(const char* path, int flags, mode_t mode = 0);
+int file_call_fsync(int fd);
+int file_call_rename(const char* from, const char* to);
+int file_call_unlink(const char* path);
+int file_call_dir_fsync(int fd);
+// False (errno ENOMEM) when an allocation of the file code is to fail.
+bool file_call_alloc();
+// A stream over `fd` that reads and writes through the hook; the fd is
+// closed with it. nullptr (fd still open) when it cannot be made.
+std::FILE* platform_stream(int fd, const char* stdio_mode);
+// The descriptor under a stream, for fstat and fsync.
+int stream_fd(std::FILE* f);
 
 // Makes `temp` (fully written and closed by the caller) take the place of
 // `target`: the temporary is flushed to disk and renamed over the target, so

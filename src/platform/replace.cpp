@@ -24,13 +24,13 @@ std::string parent_directory(const std::string& path) {
 void flush_directory(const std::string& dir) {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return;
-    ::fsync(fd);
+    file_call_dir_fsync(fd);
     ::close(fd);
 }
 
 int fail_and_remove(const std::string& temp) {
     int saved = errno;
-    if (!temp.empty()) ::unlink(temp.c_str());
+    if (!temp.empty()) file_call_unlink(temp.c_str());
     errno = saved;
     return -1;
 }
@@ -38,7 +38,7 @@ int fail_and_remove(const std::string& temp) {
 
 bool flush_to_disk(std::FILE* f) {
     if (!f || std::fflush(f) != 0 || std::ferror(f)) return false;
-    return ::fsync(::fileno(f)) == 0;
+    return file_call_fsync(stream_fd(f)) == 0;
 }
 
 int replace_file(std::string_view temp_dos_path, std::string_view target_dos_path) {
@@ -48,9 +48,9 @@ int replace_file(std::string_view temp_dos_path, std::string_view target_dos_pat
         errno = ENOENT;
         return fail_and_remove(temp);
     }
-    int fd = ::open(temp.c_str(), O_RDONLY);
+    int fd = file_call_open(temp.c_str(), O_RDONLY);
     struct stat st;
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fsync(fd) != 0) {
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || file_call_fsync(fd) != 0) {
         if (fd >= 0) ::close(fd);
         return fail_and_remove(temp);
     }
@@ -58,7 +58,7 @@ int replace_file(std::string_view temp_dos_path, std::string_view target_dos_pat
     if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd, old.st_mode & 07777);
     ::close(fd);
-    if (::rename(temp.c_str(), target.c_str()) != 0) return fail_and_remove(temp);
+    if (file_call_rename(temp.c_str(), target.c_str()) != 0) return fail_and_remove(temp);
     flush_directory(parent_directory(target));
     return 0;
 }
