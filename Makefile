@@ -1,6 +1,7 @@
 # Thin wrapper over CMake: `make` builds build/vexlan, `make install` installs it
-# with its man page, `make test` runs every test (plain and sanitizer builds),
-# `make demo` runs Vexlan on a scratch copy of demo/, `make bench` prints the
+# with its man page, `make test` runs every test (plain and sanitizer builds, then
+# each fuzz target briefly), `make fuzz` runs the fuzz targets for FUZZ_SECONDS
+# each, `make demo` runs Vexlan on a scratch copy of demo/, `make bench` prints the
 # performance table (`make bench BENCH_ARGS=--full` for every size).
 #
 # Plain `make` needs only a C++ compiler, CMake and the curses development
@@ -8,10 +9,14 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 300
+# About 20 s in all for the targets of `make test` (one second each, plus start-up).
+FUZZ_SHORT_SECONDS ?= 1
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps configure configure-tests install test test-plain test-asan demo bench clean
+.PHONY: all deps configure configure-tests install test test-plain test-asan fuzz fuzz-build fuzz-short demo bench clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -36,6 +41,7 @@ deps:
 test: deps
 	$(MAKE) test-plain
 	$(MAKE) test-asan
+	$(MAKE) fuzz-short
 
 test-plain: configure-tests
 	cmake --build $(BUILD) -j $(JOBS)
@@ -47,6 +53,17 @@ test-asan:
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS) --timeout 600
 
+fuzz-build: deps
+	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_CXX_COMPILER=clang++ -DVEXLAN_FUZZ=ON -DVEXLAN_TESTS=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+fuzz: fuzz-build
+	bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+fuzz-short: fuzz-build
+	bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SHORT_SECONDS)
+
 demo: all
 	bash scripts/demo.sh $(BUILD)/vexlan
 
@@ -56,4 +73,4 @@ bench:
 	bash bench/run.sh build-bench $(BENCH_ARGS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-bench

@@ -2,8 +2,10 @@
 # Installs the Debian packages that building and testing Vexlan need, when any is missing.
 # As root it uses apt-get; otherwise it names the packages to install and fails.
 set -eu
-# man-db renders the man page for the install test.
-packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libvterm-dev man-db)
+# man-db renders the man page for the install test; clang and its runtime
+# libraries build the fuzz targets (libFuzzer, sanitizers).
+packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libvterm-dev man-db clang
+  libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

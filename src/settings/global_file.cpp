@@ -125,13 +125,17 @@ void apply_setting_line(const char* line, Settings& settings) {
     }
 }
 
-// An editor that saves text as UTF-8 may put a byte-order mark first. Read
-// as text, it would be a keyword that keeps the first section open, and
-// every settings line would then be taken as a keyword.
-void skip_byte_order_mark(std::FILE* f) {
+// An editor that saves text as UTF-8 may put a byte-order mark first (one
+// that adds its own to such a file, two). Read as text, a mark would be a
+// keyword that keeps the first section open, and every settings line would
+// then be taken as a keyword.
+void skip_byte_order_marks(std::FILE* f) {
     unsigned char head[3] = {};
-    size_t n = std::fread(head, 1, sizeof head, f);
-    if (n != 3 || head[0] != 0xEF || head[1] != 0xBB || head[2] != 0xBF) std::rewind(f);
+    long at = 0;
+    while (std::fread(head, 1, sizeof head, f) == 3 && head[0] == 0xEF && head[1] == 0xBB &&
+           head[2] == 0xBF)
+        at += 3;
+    std::fseek(f, at, SEEK_SET);
 }
 
 } // namespace
@@ -148,7 +152,7 @@ void read_global_file(GlobalKeywords& keywords, Settings& settings) {
         settings.keep_global_file = dos_exists(settings.global_file);
         return;
     }
-    skip_byte_order_mark(f);
+    skip_byte_order_marks(f);
     LineReader reader{f};
     read_preferences(reader, keywords);
     read_non_preferences(reader, keywords);

@@ -171,6 +171,14 @@ const ReadCase READ_CASES[] = {
          EXPECT_EQ(t.global_preference_keywords, (Lists{"printer"}));
          EXPECT_EQ(s.stable_zone, 1);
      }},
+    // Found by fuzzing: a second mark stayed in the first keyword, which the
+    // file written then began with, and the next run read without it.
+    {"two byte-order marks before a keyword",
+     "\xEF\xBB\xBF\xEF\xBB\xBFprinter\r\n\r\n\r\nSTABLEZONE=1\r\n", nullptr,
+     [](const ForumTable& t, const Settings& s) {
+         EXPECT_EQ(t.global_preference_keywords, (Lists{"printer"}));
+         EXPECT_EQ(s.stable_zone, 1);
+     }},
     {"long lines come in pieces of 149",
      std::string(200, 'x') + "\r\n" + std::string(149, 'y') + "\r\nz\r\n\r\n\r\nSTABLEZONE=2\r\n",
      nullptr,

@@ -1,0 +1,27 @@
+// Fuzz target: a message file (*.MSG) scanned for the listed threads.
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::silence_services();
+    Settings settings = fuzz::scratch_settings();
+    fuzz::write_file("FUZZ.QSN", fuzz::sample_list());
+    fuzz::write_file("FUZZ.MSG", data, size);
+    fuzz::remove_file("FUZZ.VXH");
+    fuzz::remove_file("FUZZ.MRK");
+    Forum forum;
+    int result = fuzz::read_whole_forum(forum, settings);
+    FUZZ_CHECK(result == READ_DONE);
+    fuzz::check_forum(forum, true);
+    for (const Thread& t : forum.threads) {
+        if (!t.stats) continue;
+        const MessageStats& st = *t.stats;
+        FUZZ_CHECK(st.message_count >= 0 && st.byte_count >= 0);
+        FUZZ_CHECK(st.text_start >= 0 && st.text_start <= st.text_end);
+        FUZZ_CHECK(st.text_end <= int64_t(size));
+    }
+    for (const auto& section : forum.sections)
+        if (section) FUZZ_CHECK(section->message_count >= 0 && section->byte_count >= 0);
+    discard_forum_work_files(forum, settings);
+    free_forum_contents(forum);
+    return 0;
+}
