@@ -4,6 +4,8 @@
  * the end of the run the global file is written, the screen restored and
  * the run's summary printed.
  */
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 
@@ -154,8 +156,9 @@ int end_of_run(const ForumTable& table, const Settings& settings, int count) {
     // A global file that is there but could not be read is not rewritten;
     // without a word the user would not know that this run kept nothing.
     if (settings.keep_global_file)
-        std::fprintf(stderr, "Vexlan: could not read %s; it was left as it was.\n",
-                     settings.global_file.c_str());
+        std::fprintf(stderr, "Vexlan: could not read %s (%s); it was left as it was.\n",
+                     settings.global_file.c_str(),
+                     std::strerror(settings.global_file_error ? settings.global_file_error : EIO));
     print_summary(settings);
     return count;
 }

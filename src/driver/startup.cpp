@@ -141,6 +141,15 @@ int vexlan_main(int argc, char** argv) {
         return -1;
     }
     read_forum_dir(params_file, settings);
+    if (std::ferror(params_file)) {
+        // A forum directory from part of its line would send the run to
+        // another directory; it ends here as without the file.
+        const char* why = std::strerror(errno ? errno : EIO);
+        problem_report(1, "Unable to read PARAMS file", "Looking for:", params_name.c_str(), why);
+        std::fclose(params_file);
+        screen_end();
+        return -1;
+    }
     set_location_defaults(settings);
 
     read_global_file(table, settings);

@@ -5,6 +5,7 @@
  * differs from the one a fill needs.
  */
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -15,8 +16,12 @@ namespace {
 // window stays at the size its users ask for.
 constexpr size_t STREAM_BUFFER = 1 << 16;
 
+// A short read is the end of the file, unless the stream says the read
+// failed: then the reader keeps the reason and reads no more, so that its
+// user can tell a damaged read from a file that ends there.
 void set_at_end(BufferedReader* r, size_t wanted, size_t got) {
-    r->at_end = got < wanted;
+    if (got < wanted && std::ferror(r->handle) && !r->error) r->error = errno ? errno : EIO;
+    r->at_end = got < wanted || r->error;
     r->window_end += static_cast<int64_t>(got);
     r->file_position += static_cast<int64_t>(got);
     r->window[static_cast<size_t>(r->window_end - r->window_start)] = '\0';
@@ -39,9 +44,10 @@ void fill(BufferedReader* r) {
         set_at_end(r, cap - kept, got);
         return;
     }
-    bool seek_failed = false;
-    if (r->file_position != pos) {
+    bool seek_failed = r->error != 0;
+    if (!seek_failed && r->file_position != pos) {
         seek_failed = ::fseeko(r->handle, static_cast<off_t>(pos), SEEK_SET) != 0;
+        if (seek_failed) r->error = errno ? errno : EIO;
         r->file_position = pos;
     }
     r->window_start = r->window_end = pos;
@@ -86,6 +92,7 @@ const char* first_match(const char* base, size_t length,
 
 BufferedReader* reader_open(std::string_view dos_path, int32_t capacity) {
     if (capacity < 1) return nullptr;
+    if (!file_call_alloc(dos_path)) return nullptr;
     BufferedReader* r = nullptr;
     try {
         r = new BufferedReader;
@@ -97,7 +104,9 @@ BufferedReader* reader_open(std::string_view dos_path, int32_t capacity) {
     }
     r->handle = dos_fopen(dos_path, "rb");
     if (!r->handle) {
+        int error = errno;
         delete r;
+        errno = error;
         return nullptr;
     }
     std::setvbuf(r->handle, nullptr, _IOFBF, STREAM_BUFFER);

@@ -302,6 +302,7 @@ struct BufferedReader {
     int64_t file_position = 0;
     std::FILE* handle = nullptr;
     bool at_end = false;
+    int error = 0; // a read or seek of the file failed (errno): no more is read
 };
 constexpr int READER_WINDOW = 4092;
 BufferedReader* reader_open(std::string_view dos_path, int32_t capacity);

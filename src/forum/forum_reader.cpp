@@ -5,6 +5,8 @@
  * the reader keeps its place between calls; a call that runs out of steps
  * answers READ_NOT_DONE and the next call goes on from there.
  */
+#include <cerrno>
+#include <cstring>
 #include <new>
 
 #include "forum/history_stage.h"
@@ -79,30 +81,32 @@ int no_memory(Forum& forum) {
     return READ_NO_MEMORY;
 }
 
-// A thread list that the forum list found but that cannot be opened now:
-// the forum is passed over like one without memory, and nothing is written
-// (killing it would remove its mark file).
-int list_missing(Forum& forum) {
+// A file of the forum that exists but cannot be opened, or one whose read
+// failed part way: the forum is passed over like one without memory and
+// nothing is written, as rewriting from what was read would lose history,
+// keywords or requests, and killing the forum would remove its mark file.
+// The report names the file's kind, the forum and the system's reason.
+int file_unreadable(Forum& forum, const char* what, int error) {
     free_forum_contents(forum);
-    report_port().problem(4, "Unable to open the QSN file of", forum.name.c_str(),
-                              "Vexlan will continue to the next forum (if any).", nullptr, nullptr);
+    report_port().problem(4, what, forum.name.c_str(), std::strerror(error ? error : EIO),
+                              "Vexlan will continue to the next forum (if any).", nullptr);
     return READ_NO_MEMORY;
 }
 
-// A history or mark file that exists but cannot be opened: the forum is
-// passed over and nothing is written, as rewriting it from nothing would
-// lose its history, keywords or requests.
-int file_unreadable(Forum& forum, const char* what) {
-    free_forum_contents(forum);
-    report_port().problem(4, what, forum.name.c_str(),
-                              "Vexlan will continue to the next forum (if any).", nullptr, nullptr);
-    return READ_NO_MEMORY;
-}
+struct FileTexts {
+    const char* open;
+    const char* read;
+};
+constexpr FileTexts QSN_TEXTS = {"Unable to open the QSN file of", "Unable to read the QSN file of"};
+constexpr FileTexts VXH_TEXTS = {"Unable to open the VXH file of", "Unable to read the VXH file of"};
+constexpr FileTexts MSG_TEXTS = {"Unable to open the MSG file of", "Unable to read the MSG file of"};
+constexpr FileTexts MRK_TEXTS = {"Unable to open the MRK file of", "Unable to read the MRK file of"};
 
 // The reader's answer to a stage's step: READ_NOT_DONE to go on.
-int stage_result(int r, Forum& forum, const char* unreadable_text) {
+int stage_result(int r, Forum& forum, const FileTexts& texts, int error) {
     if (r == STAGE_WRITE_ERROR) return READ_WRITE_ERROR;
-    if (r == STAGE_UNREADABLE) return file_unreadable(forum, unreadable_text);
+    if (r == STAGE_UNREADABLE) return file_unreadable(forum, texts.open, error);
+    if (r == STAGE_READ_ERROR) return file_unreadable(forum, texts.read, error);
     return READ_NOT_DONE;
 }
 
@@ -129,17 +133,20 @@ int run_step(ReaderState& s, Forum& forum, Settings& settings) {
     switch (s.stage) {
     case STAGE_LIST_OPEN:
         if (thread_list_open(s.list, forum, settings.forum_dir) == LIST_MISSING)
-            return list_missing(forum);
+            return file_unreadable(forum, QSN_TEXTS.open, s.list.error);
         s.stage = STAGE_LIST;
         return READ_NOT_DONE;
-    case STAGE_LIST:
-        if (thread_list_step(s.list, forum) == LIST_MORE) return READ_NOT_DONE;
+    case STAGE_LIST: {
+        int r = thread_list_step(s.list, forum);
+        if (r == LIST_MORE) return READ_NOT_DONE;
+        if (r == LIST_READ_ERROR) return file_unreadable(forum, QSN_TEXTS.read, s.list.error);
         if (forum.thread_count == 0) return no_threads(forum);
         report_port().line("   Sorting Threads");
         sort_threads(forum);
         report_port().line("   Eliminating Duplicate Threads");
         s.stage = STAGE_DUPLICATES;
         return READ_NOT_DONE;
+    }
     case STAGE_DUPLICATES:
         if (!merge_duplicates_step(s.merge, forum)) return READ_NOT_DONE;
         s.stage = STAGE_HISTORY;
@@ -147,14 +154,14 @@ int run_step(ReaderState& s, Forum& forum, Settings& settings) {
         return READ_NOT_DONE;
     case STAGE_HISTORY: {
         int r = history_stage_step(*s.history, forum, settings);
-        if (r != STAGE_DONE) return stage_result(r, forum, "Unable to open the VXH file of");
+        if (r != STAGE_DONE) return stage_result(r, forum, VXH_TEXTS, s.history->error);
         history_stage_end(s.history);
         begin_after_history(s, forum, settings);
         return READ_NOT_DONE;
     }
     case STAGE_MESSAGES: {
         int r = message_stage_step(*s.messages, forum, settings);
-        if (r != STAGE_DONE) return r == STAGE_WRITE_ERROR ? READ_WRITE_ERROR : READ_NOT_DONE;
+        if (r != STAGE_DONE) return stage_result(r, forum, MSG_TEXTS, s.messages->error);
         message_stage_end(s.messages);
         s.stage = STAGE_MARKS;
         s.marks = mark_stage_begin(forum, settings);
@@ -162,7 +169,7 @@ int run_step(ReaderState& s, Forum& forum, Settings& settings) {
     }
     case STAGE_MARKS: {
         int r = mark_stage_step(*s.marks, forum, settings);
-        if (r != STAGE_DONE) return stage_result(r, forum, "Unable to open the MRK file of");
+        if (r != STAGE_DONE) return stage_result(r, forum, MRK_TEXTS, s.marks->error);
         return READ_DONE;
     }
     }

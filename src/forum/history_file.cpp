@@ -9,6 +9,7 @@
  * screen) puts the final marks into the current block, appends keywords and
  * section preferences, and replaces the old file.
  */
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 
@@ -210,7 +211,9 @@ void open_step(HistoryStage& s, Forum& forum, Settings& settings) {
     s.old_file.reset(dos_fopen(s.old_name, "rb"));
     forum.rerun = 0;
     if (!s.old_file) {
+        int error = errno;
         s.unreadable = dos_exists(s.old_name);
+        if (s.unreadable) s.error = error;
         settings.history_mode = HISTORY_NONE;
         return;
     }
@@ -220,6 +223,8 @@ void open_step(HistoryStage& s, Forum& forum, Settings& settings) {
         DosDateTime when;
         if (parse_date_text(line + 5, when)) set_block_time(s, when);
     }
+    // Without its first line the rerun could not be told from a new list.
+    if (std::ferror(s.old_file.get())) s.error = errno ? errno : EIO;
     std::clearerr(s.old_file.get());
     std::fseek(s.old_file.get(), 0, SEEK_SET);
     if (s.block_is_this_list) {
@@ -229,11 +234,15 @@ void open_step(HistoryStage& s, Forum& forum, Settings& settings) {
         set_mode_read(settings);
 }
 
-// One line of the old file: false at its end.
+// One line of the old file: false at its end, or when a read failed (error
+// set: the history read so far is not the whole file).
 bool old_file_step(HistoryStage& s, Forum& forum, Settings& settings) {
     char line[LINE_SIZE];
     do {
-        if (!read_line(line, sizeof line, s.old_file.get())) return false;
+        if (!read_line(line, sizeof line, s.old_file.get())) {
+            if (std::ferror(s.old_file.get())) s.error = errno ? errno : EIO;
+            return false;
+        }
     } while (std::strlen(line) < 3);
     old_line(s, forum, settings, without_line_end(line));
     return true;
@@ -301,7 +310,8 @@ int history_stage_step(HistoryStage& s, Forum& forum, Settings& settings) {
     case Step::open:
         open_step(s, forum, settings);
         s.step = Step::create;
-        return s.unreadable ? STAGE_UNREADABLE : STAGE_MORE;
+        if (s.unreadable) return STAGE_UNREADABLE;
+        return s.error ? STAGE_READ_ERROR : STAGE_MORE;
     case Step::create:
         s.temp.reset(dos_fopen(s.temp_name, "wb"));
         s.line_count = 0;
@@ -315,7 +325,9 @@ int history_stage_step(HistoryStage& s, Forum& forum, Settings& settings) {
         current_block_step(s, forum, settings);
         return STAGE_MORE;
     case Step::old_lines:
-        if (!old_file_step(s, forum, settings)) end_of_old_file(s, settings);
+        if (old_file_step(s, forum, settings)) return STAGE_MORE;
+        if (s.error) return STAGE_READ_ERROR;
+        end_of_old_file(s, settings);
         return STAGE_MORE;
     case Step::history_threads:
         if (s.thread_index >= forum.thread_count)
@@ -425,13 +437,16 @@ int write_history_temp(Forum& forum, Settings& settings, bool& write_error, bool
     std::string temp_name = forum_file_name(settings.history_dir, forum, ".vx$");
     written = false;
     WorkFile f;
-    if (history_temp_take(temp_name))
-        f.reset(dos_fopen(temp_name, "r+b"));
-    else
-        dos_remove(temp_name); // left by an earlier run, not built for this list
+    if (history_temp_take(temp_name)) f.reset(dos_fopen(temp_name, "r+b"));
     if (!f) {
-        if (!forum.killed) write_error = true;
-        return 1;
+        // Left by an earlier run and not built for this list, or built but
+        // not to be opened again: either way it goes. A killed forum needs
+        // no history; any other fails as the history's write.
+        dos_remove(temp_name);
+        if (forum.killed) return 1;
+        report_write_problem(VXH_WRITE_FAILED);
+        write_error = true;
+        return 0;
     }
     report_port().line("   Updating VXH");
     bool ok = (settings.aging_count == 0 || rewrite_marks(f.get(), forum)) &&

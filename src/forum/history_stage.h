@@ -35,4 +35,5 @@ struct HistoryStage {
     bool unreadable = false; // the old history exists but would not open
     TitleIndex titles;       // the threads by title, built when first needed
     int32_t last_found = 0;  // the thread of the last line that found one
+    int error = 0;           // why it would not open, or why a read of it failed
 };

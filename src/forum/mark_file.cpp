@@ -9,6 +9,7 @@
  * killed forum leave no mark file.
  */
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 
@@ -55,12 +56,16 @@ bool delete_kept_requests(const MarkStage& s, const Forum& forum, const Settings
     return report_port().drop_unknown_requests(s.kept);
 }
 
-// One request of the old file; false at its end.
+// One request of the old file; false at its end, or when a read failed
+// (error set: the requests read so far are not all there are).
 bool request_step(MarkStage& s) {
     char line[LINE_SIZE];
     int64_t number = 0;
     do {
-        if (!read_line(line, sizeof line, s.old_file.get())) return false;
+        if (!read_line(line, sizeof line, s.old_file.get())) {
+            if (std::ferror(s.old_file.get())) s.error = errno ? errno : EIO;
+            return false;
+        }
     } while (!parse_request(line, number));
     bool listed = number >= INT32_MIN && number <= INT32_MAX &&
                   find_in_number_index(s.numbers, static_cast<int32_t>(number)) >= 0;
@@ -95,7 +100,9 @@ int finish_step(MarkStage& s, const Forum& forum, const Settings& settings) {
 void open_step(MarkStage& s, const Forum& forum) {
     s.old_file.reset(dos_fopen(s.old_name, "rb"));
     if (!s.old_file) {
+        int error = errno;
         s.unreadable = dos_exists(s.old_name);
+        if (s.unreadable) s.error = error;
         // A work file left by an earlier run would have the writer append
         // to requests nobody chose this time.
         if (dos_exists(s.temp_name)) dos_remove(s.temp_name);
@@ -128,7 +135,9 @@ int mark_stage_step(MarkStage& s, Forum& forum, Settings& settings) {
         if (s.unreadable) return STAGE_UNREADABLE;
         return s.step == Step::finished ? STAGE_DONE : STAGE_MORE;
     case Step::requests:
-        if (!request_step(s)) s.step = Step::finish;
+        if (request_step(s)) return STAGE_MORE;
+        if (s.error) return STAGE_READ_ERROR;
+        s.step = Step::finish;
         return STAGE_MORE;
     case Step::finish:
         return finish_step(s, forum, settings);

@@ -20,4 +20,5 @@ struct MarkStage {
     ThreadNumberIndex numbers; // built when the old file is opened
     bool write_error = false;
     bool unreadable = false; // the old mark file exists but would not open
+    int error = 0;           // why it would not open, or why a read of it failed
 };

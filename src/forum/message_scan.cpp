@@ -5,6 +5,7 @@
  * the user. The file is streamed through one window; memory does not grow
  * with its size. Session ends are marked by 0xFF bytes.
  */
+#include <cerrno>
 #include <cstring>
 
 #include "forum/message_scan.h"
@@ -174,8 +175,17 @@ int end_pass(MessageStage& s, Forum& forum, Settings& settings) {
 
 int open_scan(MessageStage& s, Forum& forum, Settings& settings) {
     s.opened = true;
-    s.reader.reset(reader_open(settings.forum_dir + forum.name + ".msg", READER_WINDOW));
-    if (!s.reader) return STAGE_DONE;
+    const std::string name = settings.forum_dir + forum.name + ".msg";
+    s.reader.reset(reader_open(name, READER_WINDOW));
+    if (!s.reader) {
+        // A real message file that fails to open (no permission, a disk
+        // error) would lose the personal marks it gives without a word; what
+        // is no regular file at all (a device, a directory) is no message
+        // file, and the forum goes on without one.
+        s.error = errno;
+        bool not_a_file = s.error == EINVAL || s.error == EISDIR || s.error == ENOENT;
+        return !not_a_file && dos_exists(name) ? STAGE_UNREADABLE : STAGE_DONE;
+    }
     s.length = file_length(s.reader->handle);
     s.titles.build(forum);
     s.seconds_slot.assign(forum.threads.size(), -1);
@@ -211,14 +221,24 @@ int message_stage_step(MessageStage& s, Forum& forum, Settings& settings) {
     for (;;) {
         int chosen = -1;
         int64_t at = reader_find_first(r, patterns, &chosen);
+        if (r->error) break;
         if (at < 0) return end_pass(s, forum, settings);
         if (chosen == 1) break;
         s.marker_before = s.last_marker;
         s.last_marker = at;
         reader_seek(r, at + 1);
     }
+    if (r->error) {
+        s.error = r->error;
+        return STAGE_READ_ERROR;
+    }
     Header h;
-    if (read_header(r, h)) {
+    bool whole = read_header(r, h);
+    if (r->error) {
+        s.error = r->error;
+        return STAGE_READ_ERROR;
+    }
+    if (whole) {
         if (s.pass == 1) h.seconds = s.clock.seconds(h.date);
         count_message(s, forum, h);
     }

@@ -30,6 +30,7 @@ struct DateClock {
 struct MessageStage {
     std::unique_ptr<BufferedReader, ReaderCloser> reader;
     bool opened = false;
+    int error = 0; // the message file would not open or a read of it failed
     int pass = 1;
     int64_t length = 0;
     int64_t last_marker = 0;

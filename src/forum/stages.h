@@ -20,6 +20,10 @@ constexpr int STAGE_WRITE_ERROR = 3;
 // regular file): the forum is passed over, since rebuilding its file from
 // nothing would replace what could not be read.
 constexpr int STAGE_UNREADABLE = 4;
+// A read of the stage's old file failed part way: the forum is passed over
+// in the same way, since what was read is not the whole file. The stage
+// keeps the system's reason (stage_errno).
+constexpr int STAGE_READ_ERROR = 5;
 
 // ---- history (history_file.cpp) ---------------------------------------------------
 struct HistoryStage;

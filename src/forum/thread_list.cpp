@@ -6,6 +6,7 @@
  * entries sharing a section and a title are merged into one thread.
  */
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -90,7 +91,10 @@ int thread_list_open(ThreadListStage& stage, Forum& forum, const std::string& fo
     // Whatever an earlier reading left is dropped, so nothing is counted twice.
     free_forum_contents(forum);
     stage.file.reset(dos_fopen(forum_dir + forum.name + ".qsn", "rb"));
-    if (!stage.file) return LIST_MISSING;
+    if (!stage.file) {
+        stage.error = errno;
+        return LIST_MISSING;
+    }
     std::setvbuf(stage.file.get(), nullptr, _IOFBF, STREAM_BUFFER);
     stage.list_time = file_dos_datetime(stage.file.get());
     stage.length = file_length(stage.file.get());
@@ -102,20 +106,30 @@ int thread_list_open(ThreadListStage& stage, Forum& forum, const std::string& fo
     return LIST_MORE;
 }
 
+namespace {
+// The end of the file, or a read that failed: a list read in part is not
+// the forum's list, and must not be taken for it.
+int end_of_list(ThreadListStage& stage) {
+    bool failed = std::ferror(stage.file.get()) != 0;
+    stage.error = failed ? (errno ? errno : EIO) : 0;
+    stage.file.reset();
+    return failed ? LIST_READ_ERROR : LIST_END;
+}
+} // namespace
+
 int thread_list_step(ThreadListStage& stage, Forum& forum) {
     std::FILE* f = stage.file.get();
     if (!f) return LIST_END;
     char line[LINE_SIZE];
     do {
-        if (!read_line(line, LINE_SIZE, f)) {
-            stage.file.reset();
-            return LIST_END;
-        }
+        if (!read_line(line, LINE_SIZE, f)) return end_of_list(stage);
     } while (std::strlen(line) < THREAD_LINE_MIN);
     ThreadLine t;
     if (!parse_thread_line(line, t) || t.section < 0 || t.section >= SECTION_COUNT)
         return LIST_MORE;
-    int16_t replies = read_line(line, LINE_SIZE, f) ? parse_count_line(line) : 0;
+    bool counted = read_line(line, LINE_SIZE, f) != nullptr;
+    if (!counted && std::ferror(f)) return end_of_list(stage);
+    int16_t replies = counted ? parse_count_line(line) : 0;
     // A count below -1 would give the thread fewer than no messages and turn
     // the forum's estimates negative; -1 keeps its reading of 0 messages.
     add_thread(forum, t.title, t.section, t.number, std::max<int32_t>(replies, -1) + 1);

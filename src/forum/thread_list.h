@@ -34,11 +34,13 @@ struct ThreadListStage {
     std::unique_ptr<std::FILE, FileCloser> file;
     int64_t length = 0;
     DosDateTime list_time;
+    int error = 0;
 };
 
 constexpr int LIST_MORE = 0;
 constexpr int LIST_END = 1;     // the file is read and closed
 constexpr int LIST_MISSING = 2; // the file could not be opened
+constexpr int LIST_READ_ERROR = 3; // a read failed part way (stage.error says why)
 
 // Opens the thread list and takes its time; the forum's threads, sections
 // and keywords are cleared first.

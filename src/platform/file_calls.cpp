@@ -15,7 +15,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -43,6 +45,7 @@ int errno_of(std::string_view name) {
     if (name == "EACCES") return EACCES;
     if (name == "EINTR") return EINTR;
     if (name == "ENOMEM") return ENOMEM;
+    if (name == "KILL") return FAULT_KILL;
     return 0;
 }
 
@@ -76,14 +79,19 @@ void write_counts_at_exit() {
 } // namespace
 
 bool parse_fault_plan(std::string_view text, FaultPlan& out) {
-    // kind:N[+]:ERRNO, for example "read:3:EIO" or "write:1+:ENOSPC".
+    // kind:N[+]:ERRNO[:NAME], for example "read:3:EIO", "write:1+:ENOSPC" or
+    // "read:1+:EIO:.VXH".
     auto first = text.find(':');
     auto second = first == std::string_view::npos ? first : text.find(':', first + 1);
     if (second == std::string_view::npos) return false;
+    auto third = text.find(':', second + 1);
     std::string_view kind = text.substr(0, first);
     std::string number(text.substr(first + 1, second - first - 1));
-    int error = errno_of(text.substr(second + 1));
+    int error = errno_of(text.substr(second + 1, third == std::string_view::npos
+                                                      ? std::string_view::npos
+                                                      : third - second - 1));
     FaultPlan plan;
+    if (third != std::string_view::npos) plan.only = text.substr(third + 1);
     plan.from_on = !number.empty() && number.back() == '+';
     if (plan.from_on) number.pop_back();
     char* end = nullptr;
@@ -115,17 +123,32 @@ int64_t platform_faults_injected() {
     return faults().injected;
 }
 
-int platform_fault(FileCall call) {
+namespace {
+bool ends_with_ignoring_case(std::string_view text, std::string_view tail) {
+    if (tail.size() > text.size()) return false;
+    text = text.substr(text.size() - tail.size());
+    for (size_t i = 0; i < tail.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(tail[i])))
+            return false;
+    return true;
+}
+} // namespace
+
+int platform_fault(FileCall call, std::string_view path) {
     FaultState& s = faults();
-    int64_t n = ++s.counts[static_cast<int>(call)];
     const FaultPlan& p = s.plan;
+    if (!p.only.empty() && !ends_with_ignoring_case(path, p.only)) return 0;
+    int64_t n = ++s.counts[static_cast<int>(call)];
     if (p.nth < 1 || p.call != call || n < p.nth || (!p.from_on && n != p.nth)) return 0;
     ++s.injected;
+    // A kill stands for a crash or a power cut just before the call.
+    if (p.error == FAULT_KILL) ::kill(::getpid(), SIGKILL);
     return p.error;
 }
 
-bool fault_fails(FileCall call) {
-    int error = platform_fault(call);
+bool fault_fails(FileCall call, std::string_view path) {
+    int error = platform_fault(call, path);
     if (error == 0 || error == EINTR) return false;
     errno = error;
     return true;
@@ -135,15 +158,16 @@ namespace {
 // The descriptor under each stream dos_fopen made: a cookie stream has none
 // of its own for fileno. The entry goes when the stream closes, however it
 // is closed, so a later stream at the same address never finds it.
-std::unordered_map<std::FILE*, int>& stream_fds() {
-    static std::unordered_map<std::FILE*, int> fds;
-    return fds;
-}
-
 struct Cookie {
     int fd;
+    std::string path;
     std::FILE* stream = nullptr;
 };
+
+std::unordered_map<std::FILE*, Cookie*>& stream_fds() {
+    static std::unordered_map<std::FILE*, Cookie*> fds;
+    return fds;
+}
 
 int fd_of(void* cookie) {
     return static_cast<Cookie*>(cookie)->fd;
@@ -152,7 +176,7 @@ int fd_of(void* cookie) {
 // A short read is passed on (stdio reads again); an injected EINTR moves
 // about half of the bytes asked for.
 ssize_t cookie_read(void* cookie, char* buf, size_t size) {
-    int error = platform_fault(FileCall::read);
+    int error = platform_fault(FileCall::read, static_cast<Cookie*>(cookie)->path);
     if (error && error != EINTR) {
         errno = error;
         return -1;
@@ -169,7 +193,7 @@ ssize_t cookie_read(void* cookie, char* buf, size_t size) {
 // written here, as stdio itself does over a plain descriptor; an injected
 // EINTR makes the first transfer a short one.
 ssize_t cookie_write(void* cookie, const char* buf, size_t size) {
-    int error = platform_fault(FileCall::write);
+    int error = platform_fault(FileCall::write, static_cast<Cookie*>(cookie)->path);
     if (error && error != EINTR) {
         errno = error;
         return -1;
@@ -196,7 +220,7 @@ int cookie_seek(void* cookie, off64_t* position, int whence) {
 int cookie_close(void* cookie) {
     Cookie* c = static_cast<Cookie*>(cookie);
     stream_fds().erase(c->stream);
-    bool fail = fault_fails(FileCall::close);
+    bool fail = fault_fails(FileCall::close, c->path);
     int saved = errno;
     int r = ::close(c->fd);
     delete c;
@@ -208,9 +232,9 @@ int cookie_close(void* cookie) {
 }
 } // namespace
 
-std::FILE* platform_stream(int fd, const char* stdio_mode) {
-    if (fault_fails(FileCall::alloc)) return nullptr;
-    Cookie* c = new (std::nothrow) Cookie{fd};
+std::FILE* platform_stream(int fd, const char* stdio_mode, std::string_view path) {
+    if (fault_fails(FileCall::alloc, path)) return nullptr;
+    Cookie* c = new (std::nothrow) Cookie{fd, std::string(path)};
     if (!c) {
         errno = ENOMEM;
         return nullptr;
@@ -221,40 +245,45 @@ std::FILE* platform_stream(int fd, const char* stdio_mode) {
         delete c;
         return nullptr;
     }
-    stream_fds()[c->stream] = fd;
+    stream_fds()[c->stream] = c;
     return c->stream;
 }
 
 int stream_fd(std::FILE* f) {
     auto it = stream_fds().find(f);
-    return it != stream_fds().end() ? it->second : f ? ::fileno(f) : -1;
+    return it != stream_fds().end() ? it->second->fd : f ? ::fileno(f) : -1;
+}
+
+std::string stream_path(std::FILE* f) {
+    auto it = stream_fds().find(f);
+    return it != stream_fds().end() ? it->second->path : std::string();
 }
 
 int file_call_open(const char* path, int flags, mode_t mode) {
-    if (fault_fails(FileCall::open)) return -1;
+    if (fault_fails(FileCall::open, path)) return -1;
     return ::open(path, flags, mode);
 }
 
-int file_call_fsync(int fd) {
-    if (fault_fails(FileCall::fsync)) return -1;
+int file_call_fsync(int fd, std::string_view path) {
+    if (fault_fails(FileCall::fsync, path)) return -1;
     return ::fsync(fd);
 }
 
 int file_call_rename(const char* from, const char* to) {
-    if (fault_fails(FileCall::rename)) return -1;
+    if (fault_fails(FileCall::rename, to)) return -1;
     return ::rename(from, to);
 }
 
 int file_call_unlink(const char* path) {
-    if (fault_fails(FileCall::unlink)) return -1;
+    if (fault_fails(FileCall::unlink, path)) return -1;
     return ::unlink(path);
 }
 
-int file_call_dir_fsync(int fd) {
-    if (fault_fails(FileCall::dir_fsync)) return -1;
+int file_call_dir_fsync(int fd, std::string_view path) {
+    if (fault_fails(FileCall::dir_fsync, path)) return -1;
     return ::fsync(fd);
 }
 
-bool file_call_alloc() {
-    return !fault_fails(FileCall::alloc);
+bool file_call_alloc(std::string_view path) {
+    return !fault_fails(FileCall::alloc, path);
 }

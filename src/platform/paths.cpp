@@ -226,7 +226,7 @@ std::FILE* dos_fopen(std::string_view dos_path, const char* mode) {
         return nullptr;
     }
     char stdio_mode[3] = {mode[0], std::strchr(mode, '+') ? '+' : '\0', '\0'};
-    std::FILE* f = platform_stream(fd, stdio_mode);
+    std::FILE* f = platform_stream(fd, stdio_mode, p);
     if (!f) {
         int error = errno;
         ::close(fd);

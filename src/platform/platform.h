@@ -115,7 +115,10 @@ bool platform_write_failed();
 // EACCES, ENOMEM; EINTR makes a read or write move only part of its bytes,
 // which must change nothing). The environment variable VEXLAN_TEST_FAULT,
 // read at the first file call, sets a plan for a whole run: "read:3:EIO"
-// fails the third read, "write:2+:ENOSPC" every write from the second on.
+// fails the third read, "write:2+:ENOSPC" every write from the second on;
+// a fourth field counts and fails only the calls on files whose name ends
+// so ("read:1+:EIO:.VXH"), and the errno KILL ends the program by SIGKILL
+// just before the call, as a crash would.
 // VEXLAN_TEST_FAULT_COUNTS=<file> writes the counts of the run to that file
 // at exit, one "kind count" line each and a last line "injected <faults>".
 enum class FileCall { open, read, write, fsync, close, rename, unlink, dir_fsync, alloc };
@@ -125,29 +128,32 @@ struct FaultPlan {
     int64_t nth = 0; // 0: no fault
     bool from_on = false;
     int error = 0;
+    std::string only; // the calls on files whose name ends so; empty: all
 };
+constexpr int FAULT_KILL = -9;
 bool parse_fault_plan(std::string_view text, FaultPlan& out);
 // Sets the plan (FaultPlan{} for none) and restarts the counts.
 void platform_inject_fault(const FaultPlan& plan);
 int64_t platform_call_count(FileCall call);
 int64_t platform_faults_injected();
-// Counts one call of the kind: the errno it is to fail with, or 0.
-int platform_fault(FileCall call);
+// Counts one call of the kind on the file: the errno it is to fail with, or 0.
+int platform_fault(FileCall call, std::string_view path);
 
 // The system calls through the hook: -1 with errno set when a fault is
 // injected, else the call's own result.
 int file_call_open(const char* path, int flags, mode_t mode = 0);
-int file_call_fsync(int fd);
+int file_call_fsync(int fd, std::string_view path);
 int file_call_rename(const char* from, const char* to);
 int file_call_unlink(const char* path);
-int file_call_dir_fsync(int fd);
+int file_call_dir_fsync(int fd, std::string_view path);
 // False (errno ENOMEM) when an allocation of the file code is to fail.
-bool file_call_alloc();
+bool file_call_alloc(std::string_view path);
 // A stream over `fd` that reads and writes through the hook; the fd is
 // closed with it. nullptr (fd still open) when it cannot be made.
-std::FILE* platform_stream(int fd, const char* stdio_mode);
-// The descriptor under a stream, for fstat and fsync.
+std::FILE* platform_stream(int fd, const char* stdio_mode, std::string_view path);
+// The descriptor under a stream, for fstat and fsync, and its file's name.
 int stream_fd(std::FILE* f);
+std::string stream_path(std::FILE* f);
 
 // Makes `temp` (fully written and closed by the caller) take the place of
 // `target`: the temporary is flushed to disk and renamed over the target, so

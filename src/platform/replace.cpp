@@ -24,7 +24,7 @@ std::string parent_directory(const std::string& path) {
 void flush_directory(const std::string& dir) {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return;
-    file_call_dir_fsync(fd);
+    file_call_dir_fsync(fd, dir);
     ::close(fd);
 }
 
@@ -38,7 +38,7 @@ int fail_and_remove(const std::string& temp) {
 
 bool flush_to_disk(std::FILE* f) {
     if (!f || std::fflush(f) != 0 || std::ferror(f)) return false;
-    return file_call_fsync(stream_fd(f)) == 0;
+    return file_call_fsync(stream_fd(f), stream_path(f)) == 0;
 }
 
 int replace_file(std::string_view temp_dos_path, std::string_view target_dos_path) {
@@ -50,7 +50,7 @@ int replace_file(std::string_view temp_dos_path, std::string_view target_dos_pat
     }
     int fd = file_call_open(temp.c_str(), O_RDONLY);
     struct stat st;
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || file_call_fsync(fd) != 0) {
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || file_call_fsync(fd, temp) != 0) {
         if (fd >= 0) ::close(fd);
         return fail_and_remove(temp);
     }

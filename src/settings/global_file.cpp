@@ -4,6 +4,7 @@
  * "KEY=value" settings lines. Read once at start-up, written once at the
  * normal end of the run through a temporary beside it.
  */
+#include <cerrno>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -149,6 +150,7 @@ void read_global_file(GlobalKeywords& keywords, Settings& settings) {
     if (settings.global_file.empty()) return;
     std::FILE* f = dos_fopen(settings.global_file, "rb");
     if (!f) {
+        settings.global_file_error = errno;
         settings.keep_global_file = dos_exists(settings.global_file);
         return;
     }
@@ -159,5 +161,11 @@ void read_global_file(GlobalKeywords& keywords, Settings& settings) {
     Piece piece;
     while (next_piece(reader, piece))
         apply_setting_line(piece.text, settings);
+    // A read that failed is not the end of the file: what came after it is
+    // unknown, so the file is not rewritten from the part that was read.
+    if (std::ferror(f)) {
+        settings.global_file_error = errno ? errno : EIO;
+        settings.keep_global_file = 1;
+    }
     std::fclose(f);
 }

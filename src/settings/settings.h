@@ -70,7 +70,10 @@ struct Settings {
     int rerun_mode = 2;
     // The global file exists but could not be opened (no permission, say):
     // the run goes on with the defaults and leaves that file as it is.
+    // Also set when a read of it failed part way; global_file_error is the
+    // system's reason in either case.
     int keep_global_file = 0;
+    int global_file_error = 0;
 
     // Locations, in DOS form: directories end with "\".
     std::string tapcis_dir;

@@ -39,7 +39,8 @@ TEST(GlobalFileLocation, UnreadableGlobalFileIsToldAndLeftAlone) {
     ASSERT_TRUE(s->wait_exit());
     EXPECT_EQ(s->exit_code(), 0);
     const std::string after = s->text_after_screen();
-    EXPECT_NE(after.find("Vexlan: could not read FORUMS\\VEXLAN.VXH; it was left as it was.\n"),
+    EXPECT_NE(after.find("Vexlan: could not read FORUMS\\VEXLAN.VXH (Is a directory); it was left as it "
+                         "was.\n"),
               std::string::npos)
         << after;
     EXPECT_EQ(after.find("could not write"), std::string::npos) << after;

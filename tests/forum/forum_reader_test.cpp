@@ -193,7 +193,7 @@ TEST(ReadForum, HistoryOrMarkFileThatWillNotOpenPassesTheForumOver) {
         EXPECT_EQ(r.services.problems[0].lines,
                   (std::vector<std::string>{
                       std::string("Unable to open the ") + (name + 6) + " file of", "FORUM",
-                      "Vexlan will continue to the next forum (if any)."}));
+                      "Is a directory", "Vexlan will continue to the next forum (if any)."}));
         EXPECT_EQ(r.forum.thread_count, 0) << name;
     }
 }

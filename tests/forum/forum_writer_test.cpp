@@ -69,12 +69,14 @@ TEST_F(Writer, AFailureAtAnyWriteKeepsBothFiles) {
     }
 }
 
+// The report names the history, whose work file is missing (it used to
+// name the mark file).
 TEST_F(Writer, AMissingHistoryWorkFileFailsUnlessTheForumIsKilled) {
     // An empty thread list: read_forum stopped before the history stage.
     add("Alpha", 1, 10);
     EXPECT_EQ(update_forum_files(forum, settings), 0);
     expect_old_files();
-    expect_problem("while attempting to write MRK file.");
+    expect_problem("while attempting to write VXH file.");
 
     recorded().clear();
     forum.killed = 1;
@@ -82,6 +84,21 @@ TEST_F(Writer, AMissingHistoryWorkFileFailsUnlessTheForumIsKilled) {
     EXPECT_EQ(read("CIS.VXH"), old_history);
     EXPECT_EQ(files(), std::vector<std::string>{"CIS.VXH"});
     EXPECT_TRUE(recorded().problems.empty());
+}
+
+// A history work file that was built but cannot be opened again for the
+// marks is reported as the history's failure and does not stay behind.
+TEST_F(Writer, AHistoryWorkFileThatWillNotReopenIsReportedAndRemoved) {
+    read_and_mark();
+    recorded() = Recorded{};
+    FaultPlan plan;
+    ASSERT_TRUE(parse_fault_plan("open:1:EACCES:.vx$", plan));
+    platform_inject_fault(plan);
+    EXPECT_EQ(update_forum_files(forum, settings), 0);
+    EXPECT_EQ(platform_faults_injected(), 1);
+    platform_inject_fault(FaultPlan{});
+    expect_old_files();
+    expect_problem("while attempting to write VXH file.");
 }
 
 namespace {
@@ -151,7 +168,7 @@ TEST_F(Writer, AWorkFileThatCannotBeOpenedKeepsBothFiles) {
     } cases[] = {
         {"history created while reading", "CIS.VX$", true, "while attempting to write VXH file"},
         {"mark file created while reading", "CIS.MR$", true, "while attempting to write MRK file"},
-        {"history reopened for writing", "CIS.VX$", false, "while attempting to write MRK file."},
+        {"history reopened for writing", "CIS.VX$", false, "while attempting to write VXH file."},
         {"mark file opened for appending", "CIS.MR$", false, "while attempting to write MRK file."},
     };
     for (const Case& c : cases) {

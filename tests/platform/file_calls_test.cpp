@@ -22,6 +22,10 @@ std::string read_all(std::FILE* f, bool* error) {
     return text;
 }
 
+FaultPlan plan(FileCall call, int64_t nth, bool from_on, int error, std::string only = "") {
+    return {call, nth, from_on, error, std::move(only)};
+}
+
 const std::string TEXT = std::string(10000, 'x') + "\r\nend\r\n";
 } // namespace
 
@@ -45,7 +49,7 @@ TEST(FileCallFaults, FailingReadSetsTheStreamError) {
     TempDir t;
     t.write("A.VXH", TEXT);
     NoFault restore;
-    platform_inject_fault({FileCall::read, 1, false, EIO});
+    platform_inject_fault(plan(FileCall::read, 1, false, EIO));
     std::FILE* f = dos_fopen(t / "A.VXH", "rb");
     ASSERT_TRUE(f);
     bool error = false;
@@ -60,7 +64,7 @@ TEST(FileCallFaults, InterruptedTransfersLoseNothing) {
     TempDir t;
     t.write("A.VXH", TEXT);
     NoFault restore;
-    platform_inject_fault({FileCall::read, 1, true, EINTR});
+    platform_inject_fault(plan(FileCall::read, 1, true, EINTR));
     std::FILE* f = dos_fopen(t / "A.VXH", "rb");
     ASSERT_TRUE(f);
     bool error = true;
@@ -68,7 +72,7 @@ TEST(FileCallFaults, InterruptedTransfersLoseNothing) {
     EXPECT_FALSE(error);
     std::fclose(f);
 
-    platform_inject_fault({FileCall::write, 1, true, EINTR});
+    platform_inject_fault(plan(FileCall::write, 1, true, EINTR));
     f = dos_fopen(t / "B.VX$", "wb");
     ASSERT_TRUE(f);
     EXPECT_TRUE(write_text(f, TEXT));
@@ -82,7 +86,7 @@ TEST(FileCallFaults, OnceOrFromTheNthCallOn) {
     TempDir t;
     NoFault restore;
     for (bool from_on : {false, true}) {
-        platform_inject_fault({FileCall::open, 2, from_on, EACCES});
+        platform_inject_fault(plan(FileCall::open, 2, from_on, EACCES));
         std::FILE* first = dos_fopen(t / "A.TXT", "wb");
         errno = 0;
         std::FILE* second = dos_fopen(t / "B.TXT", "wb");
@@ -109,7 +113,7 @@ TEST(FileCallFaults, EveryCallOfTheReplaceCanFail) {
     for (Case c : {Case{FileCall::open, 2}, Case{FileCall::write, 1}, Case{FileCall::close, 1},
                    Case{FileCall::fsync, 1}, Case{FileCall::rename, 1}}) {
         t.write("CIS.MRK", "old\r\n");
-        platform_inject_fault({c.call, c.nth, false, EIO});
+        platform_inject_fault(plan(c.call, c.nth, false, EIO));
         std::FILE* f = dos_fopen(t / "CIS.MR$", "wb");
         bool ok = f && write_line(f, "new");
         ok = f && std::fclose(f) == 0 && ok;
@@ -119,6 +123,26 @@ TEST(FileCallFaults, EveryCallOfTheReplaceCanFail) {
         EXPECT_EQ(platform_faults_injected(), 1) << static_cast<int>(c.call);
         std::remove((t / "CIS.MR$").c_str());
     }
+}
+
+// A plan for one file counts and fails only the calls on that file.
+TEST(FileCallFaults, PlanForOneFile) {
+    TempDir t;
+    t.write("A.VXH", TEXT);
+    t.write("A.MRK", TEXT);
+    NoFault restore;
+    FaultPlan p;
+    ASSERT_TRUE(parse_fault_plan("read:1+:EIO:.vxh", p));
+    platform_inject_fault(p);
+    for (const char* name : {"A.MRK", "A.VXH"}) {
+        std::FILE* f = dos_fopen(t / name, "rb");
+        ASSERT_TRUE(f);
+        bool error = false;
+        read_all(f, &error);
+        EXPECT_EQ(error, std::string(name) == "A.VXH") << name;
+        std::fclose(f);
+    }
+    EXPECT_EQ(platform_call_count(FileCall::read), 1);
 }
 
 TEST(FileCallFaults, StreamsKeepTheirDescriptorForTimeAndLength) {

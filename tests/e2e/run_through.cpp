@@ -1,0 +1,104 @@
+/*
+ * The run-through driver of the fault loops: see run_through.h.
+ */
+#include "run_through.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace e2e {
+namespace {
+
+// The process sleeps in poll or select: curses waits for the terminal.
+bool waits_for_input(pid_t pid) {
+    std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
+    std::string where;
+    wchan >> where;
+    return where == "do_sys_poll" || where == "do_select" ||
+           where.rfind("poll_schedule_timeout", 0) == 0;
+}
+
+bool has_popup(const Session& s) {
+    return s.has_text("\u250c"); // a frame's top left corner
+}
+
+bool in_marking_list(const Session& s) {
+    return row_has(s, 1, "Thread ") && !has_popup(s);
+}
+
+} // namespace
+
+bool wait_idle(Session& s, int timeout_ms) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    size_t seen = s.output.size();
+    int quiet = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        s.pump(10);
+        if (s.exited) return true;
+        if (s.output.size() != seen || !waits_for_input(s.pid)) {
+            seen = s.output.size();
+            quiet = 0;
+            continue;
+        }
+        // Twice in a row with nothing new: not a moment between two writes.
+        if (++quiet >= 2) return true;
+    }
+    return false;
+}
+
+RunThrough run_through(Session& s, int max_steps) {
+    RunThrough r;
+    for (; r.steps < max_steps; ++r.steps) {
+        if (!wait_idle(s) || s.exited) break;
+        if (s.has_text("Problem Encountered")) {
+            r.reported = true;
+            r.reports.push_back(s.screen_text());
+        }
+        if (in_marking_list(s)) {
+            s.send("R");
+            if (!wait_idle(s) || s.exited) break;
+            s.send(key::f7);
+        } else {
+            s.send(key::enter);
+        }
+    }
+    r.ended = s.wait_exit(10000);
+    if (s.text_after_screen().find("Vexlan: ") != std::string::npos) r.reported = true;
+    return r;
+}
+
+Tree read_tree(const std::string& dir) {
+    Tree tree;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        tree.emplace_back(fs::relative(entry.path(), dir).string(), bytes.str());
+    }
+    std::sort(tree.begin(), tree.end());
+    return tree;
+}
+
+void copy_demo(const Scratch& dir) {
+    fs::copy(VEXLAN_DEMO_DIR, dir.path,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::remove(dir.file("README.txt"));
+    const char* forums[] = {"PCHARD.QSN", "PROGLANG.QSN", "ASTRO.QSN", "GARDEN.QSN"};
+    const int minutes[][2] = {{14, 30}, {14, 32}, {14, 35}, {14, 38}};
+    for (int i = 0; i < 4; ++i)
+        dir.set_time(std::string("FORUMS/") + forums[i], 1991, 2, 21, minutes[i][0],
+                     minutes[i][1]);
+    for (const char* name : {"PCHARD.MSG", "PROGLANG.MSG", "PCHARD.MRK"})
+        dir.set_time(std::string("FORUMS/") + name, 1991, 2, 21, 14, 38);
+}
+
+} // namespace e2e

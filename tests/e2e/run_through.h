@@ -1,0 +1,37 @@
+/*
+ * A whole run without a script of its screens: every question and report
+ * is answered with its default (Enter), and in each forum's marking list
+ * the first thread is marked and the forum left with F7. A key is sent only
+ * once the program waits for one (it sits in its poll for the terminal with
+ * nothing more to show), so the same files give the same keys however
+ * loaded the machine is. Used by the fault loops, whose runs may take any
+ * path.
+ */
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace e2e {
+
+struct RunThrough {
+    bool ended = false;    // the program exited within the step limit
+    bool reported = false; // a problem report or an end-of-run message was shown
+    int steps = 0;
+    std::vector<std::string> reports; // the first screen of each report, for messages
+};
+
+// True once the program waits in its poll for a key and has shown all it had.
+bool wait_idle(Session& s, int timeout_ms = 10000);
+
+RunThrough run_through(Session& s, int max_steps = 60);
+
+// The files of a directory tree (relative names) with their bytes.
+using Tree = std::vector<std::pair<std::string, std::string>>;
+Tree read_tree(const std::string& dir);
+// Copies the demo forum set into `dir` with the file times demo.sh gives it.
+void copy_demo(const Scratch& dir);
+
+} // namespace e2e
