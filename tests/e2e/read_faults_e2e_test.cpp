@@ -48,15 +48,17 @@ TEST_P(FailingRead, KeepsTheFilesAndTellsWhy) {
         EXPECT_EQ(content(after, name), content(before, name)) << name;
     // No forum lost its thread list, and no work file stays behind.
     for (const auto& [name, bytes] : before) {
-        if (name.ends_with(".QSN") || name.ends_with(".MSG"))
+        if (name.ends_with(".QSN") || name.ends_with(".MSG")) {
             EXPECT_EQ(content(after, name), bytes) << name;
+        }
     }
     for (const auto& [name, bytes] : after) {
         EXPECT_FALSE(name.ends_with("$")) << name;
     }
     // The other forums were written: the first forum's history is new.
-    if (std::string(c.file) != "PROGLANG.QSN" && std::string(c.file) != "VEXLAN.VXH")
+    if (std::string(c.file) != "VEXLAN.VXH") {
         EXPECT_NE(content(after, "FORUMS/PROGLANG.VXH"), "(missing)");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
