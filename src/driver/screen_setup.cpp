@@ -51,6 +51,7 @@ void screen_start(Settings& settings) {
         std::exit(1);
     }
     screen_started = true;
+    video_set_signal_cleanup(remove_run_files_in_signal);
     choose_palette(settings, video_has_color());
     critical_error_handler();
     cursor_hide();

@@ -72,6 +72,21 @@ bool history_dir_usable(const Settings& settings) {
     return false;
 }
 
+// Two runs on the same history directory would each rewrite the files
+// from what it read and lose the other's marks: a second run stops here,
+// before it reads or writes any of them.
+bool lock_history_dir(const Settings& settings) {
+    std::string lock_name;
+    if (take_run_lock(settings.history_dir, lock_name) != RUN_LOCK_HELD) return true;
+    screen_end();
+    std::fprintf(stderr,
+                 "Vexlan: another Vexlan run is using %s (it holds the lock %s).\n"
+                 "Vexlan: this run stops without reading or writing anything; "
+                 "run it again once the other has ended.\n",
+                 settings.history_dir.c_str(), lock_name.c_str());
+    return false;
+}
+
 void show_welcome() {
     status_open("");
     status_line("Welcome to Vexlan:");
@@ -151,6 +166,7 @@ int vexlan_main(int argc, char** argv) {
         return -1;
     }
     set_location_defaults(settings);
+    if (!lock_history_dir(settings)) return -1;
 
     read_global_file(table, settings);
     screen_build(settings);

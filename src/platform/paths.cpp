@@ -231,6 +231,8 @@ std::FILE* dos_fopen(std::string_view dos_path, const char* mode) {
         int error = errno;
         ::close(fd);
         errno = error;
+    } else if (mode[0] != 'r') {
+        note_work_file(p);
     }
     return f;
 }
@@ -241,7 +243,9 @@ int dos_remove(std::string_view dos_path) {
         errno = ENOENT;
         return -1;
     }
-    return file_call_unlink(p.c_str());
+    int r = file_call_unlink(p.c_str());
+    if (r == 0 || errno == ENOENT) work_file_gone(p);
+    return r;
 }
 
 bool dos_exists(std::string_view dos_path) {

@@ -28,6 +28,8 @@
  *   replace.cpp     replacing a file by a fully written temporary
  *   file_calls.cpp  the system calls on files, each of which the fault
  *                   hook can make fail; the streams dos_fopen gives
+ *   run_files.cpp   this run's work files (removed on a fatal signal) and
+ *                   its lock on the history directory
  *   dir_search.cpp  directory search by extension with DOS dates
  *
  * Layering: the bottom of the logic; includes nothing else of src/.
@@ -163,6 +165,26 @@ std::string stream_path(std::FILE* f);
 // Returns 0 on success; on failure (-1, errno set) the target is untouched
 // and the temporary removed.
 int replace_file(std::string_view temp_dos_path, std::string_view target_dos_path);
+
+// This run's work files: every file whose name ends in "$" that dos_fopen
+// opens for writing is noted, and forgotten when replace_file renames it or
+// dos_remove removes it. remove_run_files_in_signal unlinks what is noted,
+// and the lock file; it only calls unlink, so a signal handler may call it.
+void note_work_file(const std::string& host_path);
+void work_file_gone(const std::string& host_path);
+void remove_run_files_in_signal();
+int work_files_noted();
+
+// The lock that keeps a second run off the same history directory: an
+// advisory lock (flock) on RUN_LOCK_NAME there, created if need be, held
+// until release_run_lock or the end of the process, and the file removed
+// then. `lock_name` gets the lock file's host path.
+constexpr const char* RUN_LOCK_NAME = "VEXLAN.LCK";
+constexpr int RUN_LOCKED = 0;
+constexpr int RUN_LOCK_HELD = 1;        // another run holds it
+constexpr int RUN_LOCK_UNAVAILABLE = 2; // no lock to be had here (no locks on this file system)
+int take_run_lock(std::string_view dos_dir, std::string& lock_name);
+void release_run_lock();
 
 // Flushes stdio and the file's data to disk. False on any error.
 bool flush_to_disk(std::FILE* f);

@@ -30,7 +30,7 @@ void flush_directory(const std::string& dir) {
 
 int fail_and_remove(const std::string& temp) {
     int saved = errno;
-    if (!temp.empty()) file_call_unlink(temp.c_str());
+    if (!temp.empty() && file_call_unlink(temp.c_str()) == 0) work_file_gone(temp);
     errno = saved;
     return -1;
 }
@@ -59,6 +59,7 @@ int replace_file(std::string_view temp_dos_path, std::string_view target_dos_pat
         ::fchmod(fd, old.st_mode & 07777);
     ::close(fd);
     if (file_call_rename(temp.c_str(), target.c_str()) != 0) return fail_and_remove(temp);
+    work_file_gone(temp);
     flush_directory(parent_directory(target));
     return 0;
 }

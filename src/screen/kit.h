@@ -82,6 +82,9 @@ char alt_letter(int key);
 // be used.
 int video_init();
 void video_end();       // restores the terminal; safe to call more than once
+// Called from the handler of a signal that ends the program, after the
+// terminal is restored: it may only make async-signal-safe calls.
+void video_set_signal_cleanup(void (*cleanup)());
 bool video_has_color(); // false: "no colour display"
 int rows_last();        // last screen row (24 on a 25-row screen)
 int cols_last();        // last screen column

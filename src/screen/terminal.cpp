@@ -31,6 +31,7 @@ bool atexit_done = false;
 
 // What the signal handler needs, prepared beforehand: it must not allocate.
 volatile sig_atomic_t restore_armed = 0;
+void (*volatile signal_cleanup)() = nullptr;
 int tty_fd = -1;
 struct termios saved_termios;
 bool have_termios = false;
@@ -40,11 +41,11 @@ size_t restore_length = 0;
 constexpr int fatal_signals[] = {SIGTERM, SIGHUP, SIGINT,  SIGQUIT, SIGSEGV,
                                  SIGBUS,  SIGFPE, SIGABRT, SIGILL};
 // The other signals whose default action ends the program (SIGKILL and
-// SIGSTOP cannot be caught; a terminal never raises SIGPIPE, and a closed
-// pipe for the summary comes after the restore). They are taken only where
-// the default action stands: a profiler's SIGPROF handler stays.
-constexpr int other_ending_signals[] = {SIGTRAP, SIGSYS,    SIGUSR1, SIGUSR2,
-                                        SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
+// SIGSTOP cannot be caught). They are taken only where the default action
+// stands: a profiler's SIGPROF handler stays, and a SIGPIPE that the caller
+// ignores stays ignored.
+constexpr int other_ending_signals[] = {SIGTRAP,   SIGSYS,  SIGUSR1, SIGUSR2, SIGALRM,
+                                        SIGVTALRM, SIGPROF, SIGXCPU, SIGPIPE};
 
 void on_fatal_signal(int sig) {
     if (restore_armed) {
@@ -54,6 +55,10 @@ void on_fatal_signal(int sig) {
             (void)ignored;
         }
         if (have_termios) tcsetattr(tty_fd, TCSANOW, &saved_termios);
+    }
+    if (void (*cleanup)() = signal_cleanup) {
+        signal_cleanup = nullptr;
+        cleanup();
     }
     signal(sig, SIG_DFL); // the default action, so the exit status tells the signal
     raise(sig);
@@ -199,6 +204,10 @@ void terminal_resized() {
 }
 
 } // namespace kit
+
+void video_set_signal_cleanup(void (*cleanup)()) {
+    kit::signal_cleanup = cleanup;
+}
 
 int video_init() {
     if (kit::term_screen) return 1;
