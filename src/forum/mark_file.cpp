@@ -104,8 +104,12 @@ void open_step(MarkStage& s, const Forum& forum) {
         s.unreadable = dos_exists(s.old_name);
         if (s.unreadable) s.error = error;
         // A work file left by an earlier run would have the writer append
-        // to requests nobody chose this time.
-        if (dos_exists(s.temp_name)) dos_remove(s.temp_name);
+        // to requests nobody chose this time: one that will not go is a
+        // failure of the mark file's writing.
+        if (dos_exists(s.temp_name) && dos_remove(s.temp_name) != 0) {
+            s.write_error = true;
+            report_write_problem(MRK_READ_FAILED);
+        }
         s.step = Step::finished;
         return;
     }
@@ -133,7 +137,8 @@ int mark_stage_step(MarkStage& s, Forum& forum, Settings& settings) {
     case Step::open:
         open_step(s, forum);
         if (s.unreadable) return STAGE_UNREADABLE;
-        return s.step == Step::finished ? STAGE_DONE : STAGE_MORE;
+        if (s.step != Step::finished) return STAGE_MORE; // a failed work file is reported at its finish
+        return s.write_error ? STAGE_WRITE_ERROR : STAGE_DONE;
     case Step::requests:
         if (request_step(s)) return STAGE_MORE;
         if (s.error) return STAGE_READ_ERROR;

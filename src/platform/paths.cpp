@@ -206,34 +206,39 @@ std::FILE* dos_fopen(std::string_view dos_path, const char* mode) {
         errno = ENOENT;
         return nullptr;
     }
-    int fd = file_call_open(p.c_str(), open_flags(mode), 0666);
+    // A file this call creates goes again if the stream cannot be made, so
+    // that a failed open leaves no empty work file behind.
+    const int flags = open_flags(mode);
+    bool created = false;
+    int fd = -1;
+    if ((flags & O_CREAT) && !(flags & O_EXCL)) {
+        fd = file_call_open(p.c_str(), flags | O_EXCL, 0666);
+        created = fd >= 0;
+        if (fd < 0 && errno == EEXIST) fd = file_call_open(p.c_str(), flags, 0666);
+    } else {
+        fd = file_call_open(p.c_str(), flags, 0666);
+        created = fd >= 0 && (flags & O_EXCL);
+    }
     if (fd < 0) return nullptr;
+    auto fail = [&](int error) -> std::FILE* {
+        ::close(fd);
+        if (created) ::unlink(p.c_str());
+        errno = error;
+        return nullptr;
+    };
     // Only regular files: a directory fails every read, and a device (a
     // link to /dev/zero, say) or a FIFO may never end.
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        ::close(fd);
-        errno = error;
-        return nullptr;
-    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     bool truncate = mode[0] == 'w';
     if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
-        (truncate && ::ftruncate(fd, 0) != 0)) {
-        int error = errno;
-        ::close(fd);
-        errno = error;
-        return nullptr;
-    }
+        (truncate && ::ftruncate(fd, 0) != 0))
+        return fail(errno);
     char stdio_mode[3] = {mode[0], std::strchr(mode, '+') ? '+' : '\0', '\0'};
     std::FILE* f = platform_stream(fd, stdio_mode, p);
-    if (!f) {
-        int error = errno;
-        ::close(fd);
-        errno = error;
-    } else if (mode[0] != 'r') {
-        note_work_file(p);
-    }
+    if (!f) return fail(errno);
+    if (mode[0] != 'r') note_work_file(p);
     return f;
 }
 

@@ -83,9 +83,9 @@ TEST(FileCallFaults, InterruptedTransfersLoseNothing) {
 
 // Once: only the N-th call fails; from N on: every later one too.
 TEST(FileCallFaults, OnceOrFromTheNthCallOn) {
-    TempDir t;
     NoFault restore;
     for (bool from_on : {false, true}) {
+        TempDir t; // new files: one open each
         platform_inject_fault(plan(FileCall::open, 2, from_on, EACCES));
         std::FILE* first = dos_fopen(t / "A.TXT", "wb");
         errno = 0;
