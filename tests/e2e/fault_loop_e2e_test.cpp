@@ -26,24 +26,8 @@
 
 namespace {
 
-using Files = std::map<std::string, std::string>;
-
-Files as_map(const e2e::Tree& tree) {
-    Files files;
-    for (const auto& [name, bytes] : tree)
-        if (name != "COUNTS" && name != "FORUMS/VEXLAN.LCK") files[name] = bytes;
-    return files;
-}
-
-std::map<std::string, long> read_counts(const std::string& path) {
-    std::map<std::string, long> counts;
-    std::ifstream in(path);
-    std::string kind;
-    long n = 0;
-    while (in >> kind >> n)
-        counts[kind] = n;
-    return counts;
-}
+using e2e::Files;
+using e2e::read_counts;
 
 // Three forums, each with a history and a message file, and a global file
 // with keywords; two have a mark file, the third a work file an earlier run
@@ -102,7 +86,7 @@ Outcome run_once(void (*make)(const e2e::Scratch&), const std::string& fault) {
                     after.find("VEXLAN.VXH") != std::string::npos;
     o.counts = read_counts(dir.file("COUNTS"));
     o.injected = o.counts["injected"];
-    o.files = as_map(e2e::read_tree(dir.path));
+    o.files = e2e::file_map(dir.path);
     return o;
 }
 
@@ -125,7 +109,7 @@ const Reference& reference(const Set& set) {
     {
         e2e::Scratch dir;
         set.make(dir);
-        ref.old_files = as_map(e2e::read_tree(dir.path));
+        ref.old_files = e2e::file_map(dir.path);
     }
     Outcome o = run_once(set.make, "");
     EXPECT_TRUE(o.ended && !o.reported) << set.name;

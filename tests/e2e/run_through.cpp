@@ -88,6 +88,23 @@ Tree read_tree(const std::string& dir) {
     return tree;
 }
 
+Files file_map(const std::string& dir) {
+    Files files;
+    for (const auto& [name, bytes] : read_tree(dir))
+        if (name != "COUNTS" && name != "FORUMS/VEXLAN.LCK") files[name] = bytes;
+    return files;
+}
+
+std::map<std::string, long> read_counts(const std::string& path) {
+    std::map<std::string, long> counts;
+    std::ifstream in(path);
+    std::string kind;
+    long n = 0;
+    while (in >> kind >> n)
+        counts[kind] = n;
+    return counts;
+}
+
 void copy_demo(const Scratch& dir) {
     fs::copy(VEXLAN_DEMO_DIR, dir.path,
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);

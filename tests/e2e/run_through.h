@@ -9,6 +9,7 @@
  */
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ RunThrough run_through(Session& s, int max_steps = 60);
 // The files of a directory tree (relative names) with their bytes.
 using Tree = std::vector<std::pair<std::string, std::string>>;
 Tree read_tree(const std::string& dir);
+// The files of a directory tree by name, without the run's lock file and
+// the COUNTS file the fault hook writes.
+using Files = std::map<std::string, std::string>;
+Files file_map(const std::string& dir);
+// What VEXLAN_TEST_FAULT_COUNTS wrote: calls by kind, and "injected".
+std::map<std::string, long> read_counts(const std::string& path);
 // Copies the demo forum set into `dir` with the file times demo.sh gives it.
 void copy_demo(const Scratch& dir);
 
