@@ -90,7 +90,7 @@ TEST_F(Writer, AMissingHistoryWorkFileFailsUnlessTheForumIsKilled) {
 // marks is reported as the history's failure and does not stay behind.
 TEST_F(Writer, AHistoryWorkFileThatWillNotReopenIsReportedAndRemoved) {
     read_and_mark();
-    recorded() = Recorded{};
+    recorded().clear();
     FaultPlan plan;
     ASSERT_TRUE(parse_fault_plan("open:1:EACCES:.vx$", plan));
     platform_inject_fault(plan);

@@ -1,5 +1,5 @@
 // Shared by the fuzz targets: a scratch directory for the file under test,
-// reader services that show nothing, and the checks of the forum records
+// a report port that shows nothing, and the checks of the forum records
 // every reader must leave (a failed check aborts, which the fuzzer reports).
 #pragma once
 
@@ -12,7 +12,7 @@
 #include <string>
 
 #include "forum/forum.h"
-#include "forum/reader_services.h"
+#include "forum/report.h"
 #include "settings/settings.h"
 
 #define FUZZ_CHECK(cond)                                                                   \
@@ -51,21 +51,15 @@ inline void remove_file(const std::string& name) {
     std::remove((scratch() + name).c_str());
 }
 
-// Services that show nothing; every question gets its default button.
+// The report port's silent defaults, with the progress checked; the mark
+// file's question keeps the requests.
 inline void silence_services() {
-    ReaderServices& s = reader_services();
-    s.problem = [](int, const char*, const char*, const char*, const char*, const char*) {
-        return 0;
-    };
-    s.line = [](const std::string&) {};
-    s.progress = [](int percent) { FUZZ_CHECK(percent >= 0 && percent <= 100); };
-    s.push = [](int) {};
-    s.pop = [] {};
-    s.hotkey = [](int) { return 0; };
-    s.ask = [](int, int, const std::vector<std::string>&, const std::vector<std::string>& buttons,
-               int default_button, std::string_view) {
-        FUZZ_CHECK(default_button >= 1 && default_button <= int(buttons.size()));
-        return default_button;
+    ReportPort& port = report_port();
+    port = silent_report_port();
+    port.progress = [](int percent) { FUZZ_CHECK(percent >= 0 && percent <= 100); };
+    port.drop_unknown_requests = [](int32_t count) {
+        FUZZ_CHECK(count > 0);
+        return false;
     };
 }
 
@@ -107,9 +101,9 @@ inline Settings scratch_settings() {
 // Reads the forum "FUZZ" whole from the scratch directory.
 inline int read_whole_forum(Forum& forum, Settings& settings) {
     forum.name = "FUZZ";
-    int stop = 0, result;
+    int result;
     do
-        result = read_forum(forum, 1000000, settings, stop);
+        result = read_forum(forum, 1000000, settings);
     while (result == READ_NOT_DONE);
     return result;
 }
