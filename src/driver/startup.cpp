@@ -166,7 +166,10 @@ int vexlan_main(int argc, char** argv) {
         return -1;
     }
     set_location_defaults(settings);
-    if (!lock_history_dir(settings)) return -1;
+    if (!lock_history_dir(settings)) {
+        std::fclose(params_file);
+        return -1;
+    }
 
     read_global_file(table, settings);
     screen_build(settings);

@@ -58,7 +58,7 @@ TEST(RunFiles, SecondRunOnTheSameFilesIsRefused) {
 
     auto second = e2e::start({.dir = dir.path});
     ASSERT_TRUE(second->wait_exit()) << second->screen_text();
-    EXPECT_EQ(second->exit_code(), 255);
+    EXPECT_EQ(second->exit_code(), 255) << second->text_after_screen();
     EXPECT_FALSE(second->altscreen);
     EXPECT_NE(second->text_after_screen().find("another Vexlan run is using FORUMS\\"),
               std::string::npos)
