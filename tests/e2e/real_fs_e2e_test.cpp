@@ -3,7 +3,8 @@
 // the forum set to the set and all it writes), and a read-only directory.
 // Each run reports what failed; every file is then the old or the new one,
 // and no work file stays. Mounting needs root: elsewhere the tmpfs test is
-// skipped with a message, and the read-only directory is made by chmod.
+// skipped with a message, and the read-only directory is made by chmod
+// (for root without mounts, that test is skipped too).
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
@@ -126,6 +127,9 @@ TEST(RealFileSystems, ReadOnlyDirectory) {
         ASSERT_EQ(::mount(nullptr, disk.path.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
         dir = disk.path.string();
     } else {
+        // Permissions do not hold root back: without a mount there is no
+        // read-only directory for root.
+        if (::geteuid() == 0) GTEST_SKIP() << "root without mounts has no read-only directory";
         e2e::copy_demo(plain);
         ASSERT_EQ(::chmod(plain.file("FORUMS").c_str(), 0555), 0);
         dir = plain.path;
