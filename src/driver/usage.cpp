@@ -50,7 +50,8 @@ const char* usage_text() {
            "\n"
            "Exit status:\n"
            "  N              the number of forums found\n"
-           "  255            invalid words or a missing parameter file\n"
+           "  255            invalid words, a missing or unreadable parameter file, or\n"
+           "                 another run holding the history directory's lock\n"
            "  0              after Alt-C, --help, --version or a start-up problem report\n"
            "  1              the terminal cannot be used\n";
 }
