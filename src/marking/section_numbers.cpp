@@ -64,6 +64,9 @@ std::vector<SectionEntry> section_entries(const Forum& forum, const Settings& se
     std::vector<SectionEntry> entries;
     if (std::FILE* file = dos_fopen(settings.tapcis_dir + forum.name + ".sec", "r")) {
         entries = read_section_entries(file);
+        // A read that failed part way gives only some of the names: the
+        // plain numbers, as for a file that cannot be opened, list them all.
+        if (std::ferror(file)) entries.clear();
         std::fclose(file);
     }
     // A file without entries would leave nothing to tick.

@@ -93,6 +93,17 @@ TEST(SectionNumbers, EntriesFromTheFileInAnyCaseOrThePlainNumbers) {
 
     dir.write("hard.Sec", "No numbers here\r\n");
     EXPECT_EQ(section_entries(f, s).size(), 20u); // nothing to tick otherwise
+
+    // A read that fails part way: not a list of some names, but all numbers.
+    dir.write("hard.Sec", "Sections:\r\n 2 Hardware\r\n 3 Other\r\n 0\r\n");
+    FaultPlan fault;
+    ASSERT_TRUE(parse_fault_plan("read:1+:EIO:.sec", fault));
+    platform_inject_fault(fault);
+    auto unread = section_entries(f, s);
+    EXPECT_EQ(platform_faults_injected(), 1);
+    platform_inject_fault(FaultPlan{});
+    ASSERT_EQ(unread.size(), 20u);
+    EXPECT_EQ(unread[2].text, " 2");
 }
 
 TEST(SectionNumbers, AcceptedTicksCreateUnknownSectionsAndClearOthers) {
