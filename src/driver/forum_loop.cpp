@@ -5,9 +5,9 @@
  * the run's summary printed.
  */
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "driver/driver.h"
 #include "driver/help_ids.h"
