@@ -53,6 +53,11 @@ int run_marking_screen(Forum& forum, Settings& settings);
 // nothing when no marking screen is open. The layout's resize handler calls it,
 // so that the list also follows a resize noticed inside a pop-up.
 void redraw_marking_screen_after_resize();
+// While the list window shows something else in place of the list (View
+// Text), a resize draws that through this function instead of the list;
+// nullptr gives the list back.
+using ListWindowDraw = void (*)();
+void set_list_window_draw(ListWindowDraw draw);
 int handle_marking_command(Forum& forum, int32_t top_thread, int32_t top_row, int32_t& cursor,
                            int32_t& cursor_row, Settings& settings);
 

@@ -19,6 +19,7 @@ struct ScreenPlace {
     int rows_before = 0;
 };
 ScreenPlace open_screen;
+ListWindowDraw list_window_draw = nullptr;
 
 void place_and_draw(ScreenPlace& s, int32_t& top_thread, int32_t& top_row) {
     win_select(list_window);
@@ -62,7 +63,17 @@ void redraw_marking_screen_after_resize() {
     // The panel first: the list's draw ends with the thread-position line
     // that the panel's own draw would clear.
     draw_estimates_panel(*s.forum, *s.settings);
-    int32_t top_thread = 0, top_row = 1;
-    place_and_draw(s, top_thread, top_row);
+    if (list_window_draw) {
+        draw_thread_position(*s.forum, s.cursor);
+        win_select(list_window);
+        list_window_draw();
+    } else {
+        int32_t top_thread = 0, top_row = 1;
+        place_and_draw(s, top_thread, top_row);
+    }
     win_pop();
+}
+
+void set_list_window_draw(ListWindowDraw draw) {
+    list_window_draw = draw;
 }

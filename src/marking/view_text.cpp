@@ -118,6 +118,21 @@ bool move_top(TextView& v, int key) {
     return true;
 }
 
+// The view on screen, for a resize noticed inside a pop-up or a menu over
+// it: the text is drawn again at the new size around the pop-up.
+TextView* shown_view = nullptr;
+
+void fit_to_window(TextView& v) {
+    v.rows = std::max(win_rows(), 1);
+    v.top = std::max(std::min(v.top, line_count(v) - v.rows), 0);
+}
+
+void draw_shown_view() {
+    if (!shown_view) return;
+    fit_to_window(*shown_view);
+    draw_all(*shown_view);
+}
+
 // One-line moves scroll the window and draw the row that came into view.
 void show_move(const TextView& v, int old_top) {
     if (v.top == old_top + 1) {
@@ -147,9 +162,9 @@ void run_view(TextView& v, const Settings& settings) {
     for (;;) {
         screen_update();
         int key = next_key(settings);
-        if (key == VK_RESIZE) { // the layout has drawn the thread list at the new size
+        if (key == VK_RESIZE) { // the click bands follow the new height
             set_zones(v);
-            v.top = std::max(std::min(v.top, line_count(v) - v.rows), 0);
+            fit_to_window(v);
             draw_all(v);
             continue;
         }
@@ -178,7 +193,11 @@ int view_text(const std::string& msg_path, int64_t text_start, int64_t text_end,
     restrict_menu_bar(settings, true);
     win_push();
     if (list_window) win_select(list_window);
+    shown_view = &v;
+    set_list_window_draw(draw_shown_view);
     run_view(v, settings);
+    set_list_window_draw(nullptr);
+    shown_view = nullptr;
     win_pop();
     restrict_menu_bar(settings, false);
     reader_close(v.reader);

@@ -163,4 +163,38 @@ TEST(ViewText, ClicksAndMenusMoveTheText) {
     ASSERT_TRUE(s->wait_exit());
 }
 
+// A resize while a help topic or a menu covers the text draws the text at
+// the new size around it, not the thread list.
+TEST(ViewText, AResizeUnderAPopUpKeepsTheText) {
+    e2e::Scratch dir;
+    auto s = open_text_forum(dir);
+    s->send("T");
+    ASSERT_TRUE(s->wait_for([&] { return view_row(*s, 0, "#: 5001"); })) << s->screen_text();
+    // Row 6 shows "Line 01"; the pop-ups cover the first rows.
+    const auto text_around_the_pop_up = [&](int last_row) {
+        return s->wait_for([&] {
+            return view_row(*s, 14, "Line 09") && view_row(*s, 15, "Line 10") &&
+                   view_row(*s, last_row, "Line " + std::to_string(last_row - 5));
+        });
+    };
+    s->send(e2e::key::f1);
+    ASSERT_TRUE(s->wait_for_text("View Text -- Keystrokes")) << s->screen_text();
+    s->resize(30, 80); // 26 rows of text
+    ASSERT_TRUE(text_around_the_pop_up(25)) << s->screen_text();
+    s->send(e2e::key::esc);
+    ASSERT_TRUE(s->wait_gone("View Text -- Keystrokes")) << s->screen_text();
+    s->send(e2e::key::alt('m'));
+    ASSERT_TRUE(s->wait_for_text("page doWn")) << s->screen_text();
+    s->resize(25, 80);
+    ASSERT_TRUE(text_around_the_pop_up(H - 1)) << s->screen_text();
+    s->send(e2e::key::esc);
+    ASSERT_TRUE(s->wait_gone("page doWn")) << s->screen_text();
+    EXPECT_TRUE(view_row(*s, H - 1, "Line 15")) << s->screen_text();
+    EXPECT_TRUE(row_has(*s, 1, "Thread 1 of 2")) << s->screen_text();
+    s->send(e2e::key::esc);
+    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, LIST_TOP + 1, "Long thread"); }));
+    s->send(e2e::key::alt('c'));
+    ASSERT_TRUE(s->wait_exit());
+}
+
 } // namespace
