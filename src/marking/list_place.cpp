@@ -2,8 +2,7 @@
  * Placement of the list window over the virtual list: which thread is on the
  * top row, so that the cursor thread lands on the row asked for, the list's
  * start is never below row 0, its end never leaves empty rows at the
- * bottom, and the header on row 0 has a thread of its own under it (but for
- * a cursor on the last row).
+ * bottom, and the header on row 0 has a thread of its own under it.
  */
 #include <algorithm>
 
@@ -50,11 +49,22 @@ void place_list_window(const Forum& forum, int32_t cursor, int32_t& cursor_row, 
     // the previous category's header with that category's own header right
     // under it and none of its threads: a category that looks empty. The
     // cursor goes one row lower, so that row 1 shows the previous category's
-    // last thread. On the last row it stays: PgUp asks for that row and
-    // pages on only once the cursor is there, so moving it up would hold
-    // PgUp still.
-    if (top_row == 2 && cursor_row + 1 < h) {
-        ++cursor_row;
-        walk_to_top(forum, cursor, cursor_row, top_thread, top_row);
-    }
+    // last thread; on the last row it goes one row higher instead, so that
+    // row 0 shows that category's own header. PgUp, which asks for the last
+    // row, takes the row above it as the bottom then (lowest_cursor_row).
+    if (top_row != 2) return;
+    const int32_t row = cursor_row + 1 < h ? cursor_row + 1 : cursor_row - 1;
+    if (row < 1) return;
+    int32_t top = top_thread, top_at = top_row;
+    walk_to_top(forum, cursor, row, top, top_at);
+    if (top_at == 2) return;
+    cursor_row = row;
+    top_thread = top;
+    top_row = top_at;
+}
+
+int32_t lowest_cursor_row(const Forum& forum, int32_t cursor, int window_rows) {
+    int32_t row = window_rows - 1, top_thread = 0, top_row = 1;
+    place_list_window(forum, cursor, row, top_thread, top_row, window_rows);
+    return row;
 }

@@ -82,6 +82,9 @@ int32_t lines_after(const Forum& forum, int32_t i);
 void rebuild_category_starts(const Forum& forum);
 void place_list_window(const Forum& forum, int32_t cursor, int32_t& cursor_row, int32_t& top_thread,
                        int32_t& top_row, int window_rows);
+// The row placement gives a cursor asked for on the last row: that row, or
+// the one above it where the last row would leave a category looking empty.
+int32_t lowest_cursor_row(const Forum& forum, int32_t cursor, int window_rows);
 // The list and its lines follow the settings' display and date formats.
 void draw_thread_list(const Forum& forum, int32_t top_thread, int32_t top_row, int32_t cursor,
                       int32_t cursor_row, const Settings& settings);

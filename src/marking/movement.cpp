@@ -81,14 +81,16 @@ int command_page_down(MarkingTurn& t) {
 
 int command_page_up(MarkingTurn& t) {
     const int32_t n = t.forum.thread_count;
+    // On the bottom row, or as low as placement lets this cursor go.
+    const bool at_bottom = t.cursor_row >= lowest_cursor_row(t.forum, t.cursor, t.window_rows);
     if (t.cursor == 0)
         --t.cursor;
     else if (t.top_thread == 0)
         t.cursor = 0;
-    else if (t.cursor == n - 1 || t.cursor_row == t.window_rows - 1 || t.settings.full_page) {
+    else if (t.cursor == n - 1 || at_bottom || t.settings.full_page) {
         // Likewise upward: the top thread already on the bottom row of a
         // tiny window pages one thread.
-        if (t.cursor == t.top_thread && t.cursor_row == t.window_rows - 1)
+        if (t.cursor == t.top_thread && at_bottom)
             --t.cursor;
         else
             t.cursor = t.top_thread;

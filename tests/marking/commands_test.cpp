@@ -177,6 +177,37 @@ TEST(MovementCommands, PagingWalksTheListInAWindowOfAFewRows) {
         }
 }
 
+// PgUp asks for the bottom row. Where that would show a category header on
+// row 0 with the next category's header under it (a category that looks
+// empty), the cursor stays one row higher, and the next PgUp pages on from
+// there rather than standing still.
+TEST(MovementCommands, PagingUpNeverShowsAnEmptyCategoryOnTop) {
+    const std::vector<std::vector<ThreadRun>> lists = {
+        {{1, 1, 30}, {2, 1, 30}},
+        {{1, 1, 3}, {2, 1, 1}, {2, 2, 4}, {3, 1, 1}, {7, 1, 5}},
+        {{0, 1, 7}, {1, 1, 19}, {2, 1, 20}, {3, 1, 21}, {4, 1, 18}, {7, 1, 40}}};
+    for (const auto& runs : lists)
+        for (int rows : {3, 4, 5, 21})
+            for (int full : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << runs.size() << " runs, " << rows
+                                                << " rows, full_page " << full);
+                Screen s(runs, 1, rows);
+                s.settings.full_page = full;
+                s.press(VK_END);
+                const int32_t n = s.forum.thread_count;
+                int presses = 0, still = 0;
+                for (int32_t before = s.cursor; s.cursor > 0 && presses < 3 * n; ++presses) {
+                    s.press(VK_PGUP);
+                    ASSERT_NE(s.top_row, 2) << "cursor " << s.cursor;
+                    ASSERT_LE(s.cursor, before);
+                    still = s.cursor == before ? still + 1 : 0;
+                    ASSERT_LT(still, 2) << "cursor " << s.cursor;
+                    before = s.cursor;
+                }
+                EXPECT_EQ(s.cursor, 0);
+            }
+}
+
 TEST(MovementCommands, EdgeActionQueuesAPageAndAStep) {
     Screen s({{0, 1, 60}});
     s.settings.edge_page = 1;

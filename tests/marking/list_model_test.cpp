@@ -115,8 +115,8 @@ TEST(ListModel, PlacementPutsTheCursorOnItsRow) {
         {{{1, 1, 30}, {2, 1, 30}}, 30, 2, 3, 29, 1},
         {{{1, 1, 30}, {2, 1, 30}}, 31, 3, 4, 29, 1},
         {{{1, 1, 30}, {2, 1, 30}}, 31, 4, 4, 29, 1},
-        // ... but for the last row, where PgUp asks to have it
-        {{{1, 1, 30}, {2, 1, 30}}, 48, h - 1, h - 1, 30, 2},
+        // ... and on the last row, one row higher: row 0 shows its own header
+        {{{1, 1, 30}, {2, 1, 30}}, 48, h - 1, h - 2, 30, 1},
     };
     for (const Case& c : cases) {
         Forum f;
