@@ -50,21 +50,44 @@ void create_layout(const Settings& s) {
 // Clicks: the estimates panel pages up, the status line pages down; in the
 // thread list the two edge columns on each side step between categories
 // and the middle asks the marking screen to look at the click.
+struct ZoneSpec {
+    int window, top, left, bottom, right, key;
+};
+
+std::vector<ZoneSpec> layout_zone_specs() {
+    int list_rows = rows_last() - 3, width = cols_last() + 1;
+    return {{estimates_window, 0, 0, 1, width - 1, VK_PGUP},
+            {list_window, 0, 0, list_rows - 1, 1, VK_LEFT},
+            {list_window, 0, width - 2, list_rows - 1, width - 1, VK_RIGHT},
+            {list_window, 0, 2, list_rows - 1, width - 3, VK_MOUSE},
+            {status_line_window, 0, 0, 0, width - 1, VK_PGDN}};
+}
+
 void add_layout_zones() {
     for (int zone : layout_zones)
         mouse_zone_remove(zone);
     layout_zones.clear();
-    auto add = [](int window, int top, int left, int bottom, int right, int key) {
-        if (!window) return;
-        win_select(window);
-        layout_zones.push_back(mouse_zone_add(top, left, bottom, right, key));
-    };
-    int list_rows = rows_last() - 3, width = cols_last() + 1;
-    add(estimates_window, 0, 0, 1, width - 1, VK_PGUP);
-    add(list_window, 0, 0, list_rows - 1, 1, VK_LEFT);
-    add(list_window, 0, width - 2, list_rows - 1, width - 1, VK_RIGHT);
-    add(list_window, 0, 2, list_rows - 1, width - 3, VK_MOUSE);
-    add(status_line_window, 0, 0, 0, width - 1, VK_PGDN);
+    for (const ZoneSpec& z : layout_zone_specs()) {
+        if (!z.window) continue;
+        win_select(z.window);
+        layout_zones.push_back(mouse_zone_add(z.top, z.left, z.bottom, z.right, z.key));
+    }
+}
+
+// A resize may come while a pop-up has set the screen's zones aside (a help
+// topic, say): zones added then would be the pop-up's and go with it, and
+// the screen's own would keep the old size. So the zones keep their place
+// and take the new size; only one that cannot (it was empty on a tiny
+// screen) makes them all new.
+void resize_layout_zones() {
+    std::vector<ZoneSpec> specs = layout_zone_specs();
+    bool moved = specs.size() == layout_zones.size();
+    for (size_t i = 0; moved && i < specs.size(); ++i) {
+        const ZoneSpec& z = specs[i];
+        moved = !z.window ||
+                mouse_zone_move(layout_zones[i], z.top, z.left, z.bottom, z.right);
+    }
+    if (!moved) add_layout_zones();
 }
 
 void destroy_layout() {
@@ -94,7 +117,7 @@ void rebuild_layout() {
     win_move(list_window, 3, 0, list_bottom(), cols);
     win_move(status_line_window, rows, 0, rows, cols);
     draw_menu_bar_area(*screen_settings);
-    add_layout_zones();
+    resize_layout_zones();
     win_pop();
     draw_status_line(*screen_settings);
     set_full_redraw_needed(); // for the list drawn next, when no marking screen is open

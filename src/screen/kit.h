@@ -307,6 +307,10 @@ void mouse_off();
 int mouse_zone_add(int top, int left, int bottom, int right, int key); // current window
 int mouse_zone_add_abs(int top, int left, int bottom, int right, int key);
 void mouse_zone_remove(int zone);
+// Gives a zone a new rectangle (in its window's terms, or absolute), whether
+// it is among the current zones or among those a pop-up has set aside;
+// false when there is no zone of that id or the rectangle is empty.
+bool mouse_zone_move(int zone, int top, int left, int bottom, int right);
 void mouse_zones_push(); // save the zones and start with none
 void mouse_zones_pop();
 int mouse_row(); // of the last click, absolute

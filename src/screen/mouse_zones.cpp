@@ -91,6 +91,22 @@ void mouse_zone_remove(int zone) {
     std::erase_if(kit::zones, [zone](const kit::Zone& z) { return z.id == zone; });
 }
 
+bool mouse_zone_move(int zone, int top, int left, int bottom, int right) {
+    if (zone == 0 || top > bottom || left > right) return false;
+    auto move_in = [&](std::vector<kit::Zone>& list) {
+        for (kit::Zone& z : list)
+            if (z.id == zone) {
+                z.top = top, z.left = left, z.bottom = bottom, z.right = right;
+                return true;
+            }
+        return false;
+    };
+    if (move_in(kit::zones)) return true;
+    for (auto& list : kit::saved)
+        if (move_in(list)) return true;
+    return false;
+}
+
 void mouse_zones_push() {
     kit::saved.push_back(std::move(kit::zones));
     kit::zones.clear();

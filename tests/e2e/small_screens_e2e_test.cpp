@@ -127,7 +127,8 @@ TEST(ScaleScreen, ListStartedWithoutRoomTakesItsPlaceWhenTheTerminalGrows) {
 
 namespace {
 // A resize while a help topic is up: the list and the estimates behind it
-// are drawn at the new size at once, not only when the topic is closed.
+// are drawn at the new size at once, not only when the topic is closed, and
+// their click zones take the new size.
 TEST(ScaleScreen, ListBehindAHelpTopicFollowsAResize) {
     e2e::Scratch dir;
     dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
@@ -143,6 +144,12 @@ TEST(ScaleScreen, ListBehindAHelpTopicFollowsAResize) {
     s->send(e2e::key::esc);
     ASSERT_TRUE(s->wait_gone("Marking Threads -- Keystrokes")) << s->screen_text();
     EXPECT_TRUE(row_has(*s, 38, "Thread 35")) << s->screen_text();
+    // The click zones follow the new size too: a thread far down the taller
+    // list, then the estimates panel's new right end (page up).
+    s->send(e2e::key::click(38, 50));
+    ASSERT_TRUE(s->wait_for_text("Thread 35 of 40")) << s->screen_text();
+    s->send(e2e::key::click(1, 95));
+    ASSERT_TRUE(s->wait_for_text("Thread 1 of 40")) << s->screen_text();
     ASSERT_TRUE(e2e::done_without_marks(*s)) << s->screen_text();
     ASSERT_TRUE(s->wait_exit());
     EXPECT_EQ(s->exit_code(), 1);
