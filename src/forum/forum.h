@@ -182,6 +182,9 @@ struct Section {
 
 struct Thread {
     char title[TITLE_MAX + 1] = {}; // trailing blanks removed
+    // The rule that gave the category and default mark (a REASON_ code of
+    // prefs.h), recorded by the categorization as it decides.
+    uint8_t reason = 0;
     int16_t section = 0;
     Category category = CATEGORY_NONE;
     uint8_t history_flags = 0;
@@ -191,6 +194,11 @@ struct Thread {
     int32_t personal_count = 0;
     std::unique_ptr<MessageStats> stats;
     ThreadNumbers numbers; // in merge order, at least one
+    // For a keyword reason: the keyword's place in its list.
+    int32_t reason_index = -1;
+    // The date of the history block whose line set seen_before (zero: a
+    // line of the history section, which has no date).
+    DosDateTime seen_block;
 };
 
 struct Forum {

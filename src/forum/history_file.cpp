@@ -153,6 +153,7 @@ void thread_history_line(HistoryStage& s, Forum& forum, const Settings& settings
     if (!s.block_is_this_list) {
         if (t.history_flags & seen_before) return; // the first such line wins
         t.history_flags |= seen_before;
+        t.seen_block = s.block_time;
         if (read)
             t.history_flags |= read_before;
         else

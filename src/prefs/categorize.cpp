@@ -58,6 +58,7 @@ void match_thread(const Forum& forum, Thread& thread, const Settings& settings) 
 
     thread.history_flags &= static_cast<uint8_t>(~GLOBAL_FLAGS);
     thread.keyword_flags &= static_cast<uint8_t>(~KEYWORD_FLAGS);
+    thread.reason_index = -1;
     char framed[FRAMED_TITLE_SIZE];
     frame_title(thread.title, framed);
     keyword_index.literals_in(framed, found_literals);
@@ -71,6 +72,8 @@ void match_thread(const Forum& forum, Thread& thread, const Settings& settings) 
         for (int32_t index : candidates) {
             if (!pattern_search(list[index].c_str(), framed)) continue;
             *rules[rank].flags |= rules[rank].bit;
+            // The first list that matched is the one the rules read first.
+            if (!matched) thread.reason_index = index;
             matched = true;
             break;
         }
@@ -86,13 +89,26 @@ struct FlagRule {
     bool in_history;
     uint8_t bit;
     bool preference;
+    uint8_t reason;
 };
 constexpr FlagRule FLAG_RULES[] = {
-    {false, section_suppression, false},    {false, section_preference, true},
-    {false, section_non_preference, false}, {false, forum_suppression, false},
-    {false, forum_preference, true},        {false, forum_non_preference, false},
-    {true, global_suppression, false},      {true, global_preference, true},
-    {true, global_non_preference, false},
+    {false, section_suppression, false, REASON_SECTION_SUPPRESSION},
+    {false, section_preference, true, REASON_SECTION_PREFERENCE},
+    {false, section_non_preference, false, REASON_SECTION_NON_PREFERENCE},
+    {false, forum_suppression, false, REASON_FORUM_SUPPRESSION},
+    {false, forum_preference, true, REASON_FORUM_PREFERENCE},
+    {false, forum_non_preference, false, REASON_FORUM_NON_PREFERENCE},
+    {true, global_suppression, false, REASON_GLOBAL_SUPPRESSION},
+    {true, global_preference, true, REASON_GLOBAL_PREFERENCE},
+    {true, global_non_preference, false, REASON_GLOBAL_NON_PREFERENCE},
+};
+
+// The category each rule gives, indexed by the REASON_ code.
+constexpr Category REASON_CATEGORIES[REASON_COUNT] = {
+    CATEGORY_NONE,       CATEGORY_PERSONAL,   CATEGORY_READ,       CATEGORY_BYPASSED,
+    CATEGORY_READ,       CATEGORY_SUPPRESSED, CATEGORY_PREFERENCE, CATEGORY_SUPPRESSED,
+    CATEGORY_SUPPRESSED, CATEGORY_PREFERENCE, CATEGORY_SUPPRESSED, CATEGORY_SUPPRESSED,
+    CATEGORY_PREFERENCE, CATEGORY_SUPPRESSED, CATEGORY_SECTION,    CATEGORY_UNKNOWN,
 };
 
 const FlagRule* first_flag(const Thread& thread) {
@@ -121,18 +137,27 @@ bool match_keywords_step(Forum& forum, int32_t step_budget, Settings& settings) 
     return false;
 }
 
-Category thread_category(const Thread& thread, const Settings& settings) {
-    if (thread.personal_count > 0) return CATEGORY_PERSONAL;
+uint8_t category_reason(const Thread& thread, const Settings& settings) {
+    if (thread.personal_count > 0) return REASON_PERSONAL;
     if (settings.history_mode == HISTORY_READ) {
-        if (thread.history_flags & read_before) return CATEGORY_READ;
-        if (thread.history_flags & seen_before) return CATEGORY_BYPASSED;
+        if (thread.history_flags & read_before) return REASON_HISTORY_READ;
+        if (thread.history_flags & seen_before) return REASON_HISTORY_BYPASSED;
     } else if (settings.history_mode == HISTORY_NONE && thread.stats) {
-        return CATEGORY_READ;
+        return REASON_ON_DISK;
     }
-    if (const FlagRule* rule = first_flag(thread))
-        return rule->preference ? CATEGORY_PREFERENCE : CATEGORY_SUPPRESSED;
-    if (thread.keyword_flags & section_number_preference) return CATEGORY_SECTION;
-    return CATEGORY_UNKNOWN;
+    if (const FlagRule* rule = first_flag(thread)) return rule->reason;
+    if (thread.keyword_flags & section_number_preference) return REASON_SECTION_NUMBER;
+    return REASON_UNKNOWN;
+}
+
+Category reason_category(uint8_t reason) {
+    reason &= static_cast<uint8_t>(~REASON_RERUN_MARK);
+    if (reason >= REASON_COUNT) return CATEGORY_NONE;
+    return REASON_CATEGORIES[reason];
+}
+
+Category thread_category(const Thread& thread, const Settings& settings) {
+    return reason_category(category_reason(thread, settings));
 }
 
 char default_mark(const Thread& thread, const Settings& settings) {
@@ -156,7 +181,9 @@ void categorize_forum(Forum& forum, bool first_time, Settings& settings) {
     settings.rerun_mode = forum.rerun ? 2 : 1;
     if (first_time) report_port().line("   Categorizing Threads");
     for (Thread& thread : forum.threads) {
-        thread.category = thread_category(thread, settings);
+        thread.reason = category_reason(thread, settings);
+        thread.category = reason_category(thread.reason);
+        if (settings.rerun_mode == 2) thread.reason |= REASON_RERUN_MARK;
         if (!first_time) continue;
         thread.mark = default_mark(thread, settings);
     }

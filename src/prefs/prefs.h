@@ -7,6 +7,8 @@
  *   categorize.cpp  categorize_forum, match_keywords_step, thread_category, default_mark
  *   keyword_index.cpp   the literal automaton that picks the keywords worth a search
  *   keyword_lines.cpp   the keyword editor's lines and the list saved from them
+ *   reason.cpp      the words that tell why a thread stands where it does
+ *   pattern_span.cpp    the part of a title a pattern matched
  *
  * Layering: logic; includes forum/, settings/ and platform/ only.
  */
@@ -49,3 +51,59 @@ std::vector<std::string> keyword_lines(const KeywordList& list);
 // The list becomes the lines in their order, trailing blanks removed, empty
 // lines left out.
 void save_keyword_lines(KeywordList& list, const std::vector<std::string>& lines);
+
+// ---- why a thread stands where it does ---------------------------------------------
+// The rule that gave a thread its category and default mark, in the order
+// the rules are tried; categorize_forum records it in Thread::reason (and,
+// for a keyword, the keyword's place in its list in Thread::reason_index).
+enum : uint8_t {
+    REASON_NONE = 0, // not categorized
+    REASON_PERSONAL,
+    REASON_HISTORY_READ,     // the history shows it marked
+    REASON_HISTORY_BYPASSED, // the history shows it offered and not marked
+    REASON_ON_DISK,          // no history file; messages of it are on disk
+    // The nine keyword lists in the order of the keyword pass.
+    REASON_SECTION_SUPPRESSION,
+    REASON_SECTION_PREFERENCE,
+    REASON_SECTION_NON_PREFERENCE,
+    REASON_FORUM_SUPPRESSION,
+    REASON_FORUM_PREFERENCE,
+    REASON_FORUM_NON_PREFERENCE,
+    REASON_GLOBAL_SUPPRESSION,
+    REASON_GLOBAL_PREFERENCE,
+    REASON_GLOBAL_NON_PREFERENCE,
+    REASON_SECTION_NUMBER, // a preferred section
+    REASON_UNKNOWN,
+    REASON_COUNT
+};
+// Added to the code when the forum is a rerun: the default mark is then the
+// earlier run's mark on the same thread list, whatever the rule.
+constexpr uint8_t REASON_RERUN_MARK = 0x80;
+
+// The rule thread_category applies, and the category a rule gives.
+uint8_t category_reason(const Thread& thread, const Settings& settings);
+Category reason_category(uint8_t reason);
+
+// What the recorded reason of a thread says, in parts a screen or a report
+// can lay out; nothing is searched again.
+struct ReasonWords {
+    std::string rule;    // one line naming the rule
+    std::string details; // one line of particulars, may be empty
+    // For a keyword reason: the keyword as written, its kind and scope, and
+    // the part of the title it matched (start and length in the title).
+    std::string keyword, kind, scope;
+    int match_start = -1, match_length = 0;
+    std::string mark;             // the default mark in words
+    bool mark_from_rerun = false; // the mark is the earlier run's on this thread list
+};
+ReasonWords describe_reason(const Forum& forum, const Thread& thread, const Settings& settings);
+// The one-line form for a report.
+std::string reason_line(const ReasonWords& words);
+// The list a keyword reason refers to, or nullptr.
+const KeywordList* reason_list(const Forum& forum, const Thread& thread);
+const char* category_name(Category c);
+
+// Where `pattern` first matches the title, as pattern_search finds it: the
+// title characters (markers excluded) of the shortest match at the first
+// place that matches. False when it does not match.
+bool pattern_span(const char* pattern, const char* title, int& start, int& length);

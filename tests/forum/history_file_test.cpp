@@ -338,3 +338,24 @@ TEST_F(History, ManyThreadsKeepTheirMarksAcrossRewriteChunks) {
     ASSERT_EQ(write_history(forum, settings), 1);
     EXPECT_EQ(read("CIS.VXH"), expected + " 63EC\r\n");
 }
+
+// A thread seen before keeps the date of the block whose line set the flag
+// (the first such line); a line of the history section has no date.
+TEST_F(History, SeenBeforeKeepsTheDateOfItsBlock) {
+    dir.write("CIS.VXH", crlf({" 63TS14-Feb-91 14:30:02", "R 4in both", " 63TS07-Feb-91 09:00:00",
+                               "  4in both", "  4only older", " 63HS", "R 4only history"}));
+    for (const char* title : {"In both", "Only older", "Only history"})
+        add(title, 4, 1);
+    std::sort(forum.threads.begin(), forum.threads.end(),
+              [](const Thread& a, const Thread& b) { return compare_threads(a, b) < 0; });
+    ASSERT_EQ(read_history(feb21), STAGE_DONE);
+    auto block_of = [&](const char* title) {
+        int32_t i = find_thread_by_title(forum, 4, title);
+        EXPECT_GE(i, 0) << title;
+        const DosDateTime d = forum.threads[i].seen_block;
+        return d.date == 0 ? std::string("none") : format_date_text(d);
+    };
+    EXPECT_EQ(block_of("In both"), "14-Feb-91 14:30:02");
+    EXPECT_EQ(block_of("Only older"), "07-Feb-91 09:00:00");
+    EXPECT_EQ(block_of("Only history"), "none");
+}

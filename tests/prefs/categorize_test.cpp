@@ -9,37 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "prefs/keyword_lists_fixture.h"
 #include "prefs/prefs.h"
 #include "forum/reader_fixture.h"
 
 namespace {
-
-// The nine lists in matching order.
-enum List { SS, SP, SN, FS, FP, FN, GS, GP, GN };
-
-KeywordList& list_of(Forum& forum, List which) {
-    ForumTable& table = the_forum_table();
-    Section& s = *forum.sections[1];
-    KeywordList* lists[] = {&s.suppression_keywords,
-                            &s.preference_keywords,
-                            &s.non_preference_keywords,
-                            &forum.suppression_keywords,
-                            &forum.preference_keywords,
-                            &forum.non_preference_keywords,
-                            &table.global_suppression_keywords,
-                            &table.global_preference_keywords,
-                            &table.global_non_preference_keywords};
-    return *lists[which];
-}
-
-struct GlobalListsCleared {
-    ~GlobalListsCleared() {
-        ForumTable& table = the_forum_table();
-        table.global_suppression_keywords.clear();
-        table.global_preference_keywords.clear();
-        table.global_non_preference_keywords.clear();
-    }
-};
 
 struct ThreadSetup {
     const char* what;
