@@ -252,6 +252,30 @@ const HelpTopic altered_msg_keys = {
     },
 };
 
+// Not one of the original topics: the order of the rules that the Why
+// pop-up (W in the marking screen) names one of.
+const HelpTopic why_keys = {
+    "Why a Thread Stands Where It Does",
+    {
+        "Each thread takes the first of these rules that applies:",
+        "",
+        "1. PERSONAL    messages of it came to you in the last session",
+        "2. READ        the history shows it marked for download before",
+        "   BYPASSED    the history shows it offered and not marked",
+        "   READ        (no history file) messages of it are on disk",
+        "3. Keywords    section, then forum, then global keywords; in each",
+        "               suppression, then preference, then non-preference.",
+        "               Preference gives PREFERENCE, the others SUPPRESSED.",
+        "4. SECTION     its section is a preferred section (alt-S)",
+        "5. UNKNOWN     no rule applied",
+        "",
+        "Its default mark follows the rule: PERSONAL, READ, PREFERENCE and",
+        "SECTION are proposed for download (S bypasses a thread whose every",
+        "message is to you); a rerun on the same thread list gives back the",
+        "marks of the earlier run.",
+    },
+};
+
 } // namespace
 
 const HelpTopic* key_topic(int context) {
@@ -284,6 +308,8 @@ const HelpTopic* key_topic(int context) {
         return &unknown_threads_keys;
     case HELP_ALTERED_MSG:
         return &altered_msg_keys;
+    case HELP_WHY:
+        return &why_keys;
     default:
         return nullptr;
     }

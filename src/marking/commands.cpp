@@ -115,6 +115,11 @@ const Command command_table[] = {
     {alt_key('N'), command_abandon},
     {alt_key('C'), command_exit_program},
     {VK_MOUSE, command_mouse_click},
+    // Keys the original command set leaves unused.
+    {'W', command_why},
+    {'w', command_why},
+    {'/', command_search},
+    {'n', command_search_again},
 };
 
 CommandHandler find_command(int key) {

@@ -40,3 +40,9 @@ int command_done(MarkingTurn& turn);
 int command_choose_forum(MarkingTurn& turn);
 int command_kill_forum(MarkingTurn& turn);
 int command_section_numbers(MarkingTurn& turn);
+
+// why_popup.cpp: W, the rule that placed the cursor thread
+int command_why(MarkingTurn& turn);
+// title_search.cpp: "/" asks for a title text or "=pattern", "n" looks again
+int command_search(MarkingTurn& turn);
+int command_search_again(MarkingTurn& turn);

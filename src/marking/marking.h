@@ -25,6 +25,8 @@
  *   forum_commands.cpp F7, Alt-D, Alt-K, Alt-S
  *   dialogs.h          the forum chooser, kill, section numbers and interface
  *                      settings dialogs (one file each)
+ *   why_popup.cpp      W: why the cursor thread stands where it does
+ *   title_search.cpp   "/" and "n": title search
  *
  * Layering: may include any part but driver/; its layout is layout.h and
  * the help contexts its dialogs push are help_contexts.h.
@@ -173,6 +175,11 @@ int32_t section_group_end(const Forum& forum, int32_t i); // one past the group'
 // scroll_lines > 0 scrolls up, < 0 down; flags[row] marks the rows to draw.
 void plan_redraw(int32_t shift, int window_rows, std::vector<uint8_t>& flags,
                  int32_t& scroll_lines);
+
+// The next thread after `from`, wrapping round to `from` itself, whose title
+// holds `text` (ASCII letters in either case) or, when `text` begins with
+// "=", matches the keyword pattern after it; -1 when none does.
+int32_t find_title(const Forum& forum, int32_t from, const std::string& text);
 
 // One command turn: the placement it was given and what it may change.
 struct MarkingTurn {

@@ -93,6 +93,8 @@ struct ReasonWords {
     // the part of the title it matched (start and length in the title).
     std::string keyword, kind, scope;
     int match_start = -1, match_length = 0;
+    std::string matched;          // those characters
+    char proposed = ' ';          // the default mark
     std::string mark;             // the default mark in words
     bool mark_from_rerun = false; // the mark is the earlier run's on this thread list
 };

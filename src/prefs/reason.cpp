@@ -79,20 +79,20 @@ void personal_words(const Thread& thread, const Settings& settings, ReasonWords&
 void keyword_words(const Forum& forum, const Thread& thread, const KeywordRule& rule,
                    ReasonWords& w) {
     w.kind = rule.kind;
-    w.scope = rule.scope == 0 ? "section " + number(thread.section)
+    w.scope = rule.scope == 0   ? "section " + number(thread.section)
               : rule.scope == 1 ? "forum"
                                 : "global";
     bool preference = reason_category(rule.reason) == CATEGORY_PREFERENCE;
-    w.rule = std::string(preference ? "PREFERENCE" : "SUPPRESSED") + ": " + w.scope + " " +
-             w.kind + " keyword";
+    w.rule = std::string(preference ? "PREFERENCE" : "SUPPRESSED") + ": " + w.scope + " " + w.kind +
+             " keyword";
     const KeywordList* list = reason_list(forum, thread);
     if (!list) return;
     w.keyword = (*list)[static_cast<size_t>(thread.reason_index)];
-    std::string matched;
     if (pattern_span(w.keyword.c_str(), thread.title, w.match_start, w.match_length))
-        matched = std::string(thread.title).substr(static_cast<size_t>(w.match_start),
-                                                   static_cast<size_t>(w.match_length));
-    w.details = "\"" + w.keyword + "\" matched \"" + matched + "\"";
+        w.matched =
+            std::string(thread.title)
+                .substr(static_cast<size_t>(w.match_start), static_cast<size_t>(w.match_length));
+    w.details = "\"" + w.keyword + "\" matched \"" + w.matched + "\"";
 }
 
 void rule_words(const Forum& forum, const Thread& thread, const Settings& settings,
@@ -113,7 +113,7 @@ void rule_words(const Forum& forum, const Thread& thread, const Settings& settin
         return;
     case REASON_ON_DISK:
         w.rule = "READ: there is no history file and messages of it are on disk";
-        w.details = number(thread.stats ? thread.stats->message_count : 0) + " messages on disk";
+        w.details = "Messages on disk: " + number(thread.stats ? thread.stats->message_count : 0);
         return;
     case REASON_SECTION_NUMBER:
         w.rule = "SECTION: section " + number(thread.section) + " is a preferred section";
@@ -156,8 +156,8 @@ const KeywordList* reason_list(const Forum& forum, const Thread& thread) {
 ReasonWords describe_reason(const Forum& forum, const Thread& thread, const Settings& settings) {
     ReasonWords w;
     rule_words(forum, thread, settings, w);
-    const bool download = default_mark(thread, settings) == 'R';
-    w.mark = download ? "Proposed for download (R)" : "Proposed for bypass";
+    w.proposed = default_mark(thread, settings);
+    w.mark = w.proposed == 'R' ? "Proposed for download (R)" : "Proposed for bypass";
     w.mark_from_rerun = (thread.reason & REASON_RERUN_MARK) != 0;
     if (w.mark_from_rerun) w.mark += ", as in the earlier run on this thread list";
     return w;

@@ -58,6 +58,7 @@ TEST(HelpTopics, EveryContextHasItsTopic) {
         {15, "Setting the No-Scroll Zone"},
         {16, "Unknown Threads in *.MRK"},
         {17, "Altered MSG File"},
+        {20, "Why a Thread Stands Where It Does"},
     };
     for (const auto& [context, title] : keys) {
         ASSERT_NE(key_topic(context), nullptr) << context;
