@@ -16,6 +16,7 @@
  *   help_topics.cpp   the help texts
  *   forum_list.cpp    find_forums, select_forums_from_params, sort_forums
  *   forum_loop.cpp    run_forum_loop, order_threads_for_writing, print_summary
+ *   report.cpp        --report: the proposals on standard output, no screen
  *
  * Layering: on top; includes any part. The driver's headers (this one and
  * help_ids.h) are included by driver/, main.cpp and tests alone.
@@ -24,6 +25,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "forum/forum.h"
@@ -65,6 +67,10 @@ void install_report_port();
 int problem_report(int number, const char* line1 = nullptr, const char* line2 = nullptr,
                    const char* line3 = nullptr, const char* line4 = nullptr,
                    const char* line5 = nullptr);
+
+// The report (--report) has no screen: problems go to standard error, their
+// lines as the window would show them.
+void problems_to_standard_error(bool on);
 
 // Shows the topic of the kit's help context on top (F1, F3, Alt-F1, Alt-F3).
 int help_hotkey(int key);
@@ -120,3 +126,20 @@ std::string summary_text(int32_t messages, int64_t bytes, int modem_speed);
 const char* usage_text();
 // Linux words checked before the DOS-style ones: 1 when one was handled.
 int handle_linux_options(int argc, char** argv, int& exit_code);
+
+// ---- the report (report.cpp) ----------------------------------------------------------
+enum class ReportFormat { none, tsv, json };
+// Takes --report and --format=tsv|json out of the words; the others stay for
+// parse_command_line. False (after a message) for an unknown format.
+bool take_report_words(int argc, char** argv, ReportFormat& format, std::vector<char*>& words);
+// Sets the problem reports and the readers' services up for a run without
+// a screen.
+void begin_report();
+// Reads every forum of the run as a run would, writing no file, and prints
+// each thread's category, default mark and rule. Gives the run's exit code.
+int run_report(ForumTable& table, Settings& settings, std::FILE* params_file, ReportFormat format);
+// One thread's report line (TSV, without its line end) or JSON object.
+std::string report_line(const Forum& forum, const Thread& thread, const Settings& settings,
+                        ReportFormat format);
+// The UTF-8 text of DOS (code page 437) bytes.
+std::string utf8_of_dos(std::string_view text);

@@ -38,8 +38,22 @@ std::vector<std::string> fit_to_screen(const std::vector<std::string>& lines) {
 
 } // namespace
 
+namespace {
+bool on_standard_error = false;
+} // namespace
+
+void problems_to_standard_error(bool on) {
+    on_standard_error = on;
+}
+
 int problem_report(int number, const char* line1, const char* line2, const char* line3,
                    const char* line4, const char* line5) {
+    if (on_standard_error) {
+        for (const std::string& line : problem_lines(number, line1, line2, line3, line4, line5))
+            std::fprintf(stderr, "%s\n", line.c_str());
+        std::fputc('\n', stderr);
+        return 0;
+    }
     help_push(HELP_PROBLEMS);
     const std::vector<std::string> lines =
         fit_to_screen(problem_lines(number, line1, line2, line3, line4, line5));

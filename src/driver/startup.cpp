@@ -3,6 +3,9 @@
  * location checks, the parameter file and the global file, then the forum
  * list and the walk over it.
  */
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -54,18 +57,29 @@ bool global_file_usable(const Settings& settings) {
     return true;
 }
 
+// The report writes nothing, not even the test file: the directory that
+// would take it must exist and be writable.
+bool history_dir_writable(const std::string& test_name) {
+    const std::string host = resolve_path(test_name);
+    const std::string dir = host.substr(0, host.find_last_of('/') + 1);
+    struct stat st;
+    return !host.empty() && ::stat(dir.empty() ? "." : dir.c_str(), &st) == 0 &&
+           S_ISDIR(st.st_mode) && ::access(dir.empty() ? "." : dir.c_str(), W_OK) == 0;
+}
+
 // A test file shows that the history directory takes new files. An
 // existing file of the test name is never overwritten or removed.
-bool history_dir_usable(const Settings& settings) {
+bool history_dir_usable(const Settings& settings, bool report) {
     if (settings.history_dir.empty()) return true;
     const std::string test_name = settings.history_dir + "xyzxyzyy.zzx";
-    std::FILE* file = dos_fopen(test_name, "wx");
+    if (report && history_dir_writable(test_name)) return true;
+    std::FILE* file = report ? nullptr : dos_fopen(test_name, "wx");
     if (file) {
         std::fclose(file);
         dos_remove(test_name);
         return true;
     }
-    if (errno == EEXIST && last_path_error().empty()) return true;
+    if (!report && errno == EEXIST && last_path_error().empty()) return true;
     const std::string why = last_path_error();
     problem_report(5, "VXHPATH directory:", settings.history_dir.c_str(), "appears to be invalid.",
                    why.empty() ? nullptr : why.c_str());
@@ -127,21 +141,29 @@ int handle_linux_options(int argc, char** argv, int& exit_code) {
 int vexlan_main(int argc, char** argv) {
     int exit_code = 0;
     if (handle_linux_options(argc, argv, exit_code)) return exit_code;
+    ReportFormat report = ReportFormat::none;
+    std::vector<char*> words;
+    if (!take_report_words(argc, argv, report, words)) return -1;
     if (!memory_test()) return 0;
 
     static Settings settings;
     set_color_defaults(settings);
     store_current_colors(settings);
     read_environment(settings);
-    if (!parse_command_line(argc, argv, settings)) return -1;
+    if (!parse_command_line(static_cast<int>(words.size()), words.data(), settings)) return -1;
 
-    screen_start(settings);
-    install_help_keys();
-    install_report_port();
+    const bool screen = report == ReportFormat::none;
+    if (screen) {
+        screen_start(settings);
+        install_help_keys();
+        install_report_port();
+    } else {
+        begin_report();
+    }
     ForumTable& table = the_forum_table();
     table = ForumTable{};
-    if (!global_file_usable(settings) || !history_dir_usable(settings)) {
-        screen_end();
+    if (!global_file_usable(settings) || !history_dir_usable(settings, !screen)) {
+        if (screen) screen_end();
         return 0;
     }
 
@@ -152,7 +174,7 @@ int vexlan_main(int argc, char** argv) {
         const std::string why = last_path_error();
         problem_report(1, "Unable to locate PARAMS file", "Looking for:", params_name.c_str(),
                        why.empty() ? nullptr : why.c_str());
-        screen_end();
+        if (screen) screen_end();
         return -1;
     }
     read_forum_dir(params_file, settings);
@@ -172,6 +194,7 @@ int vexlan_main(int argc, char** argv) {
     }
 
     read_global_file(table, settings);
+    if (!screen) return run_report(table, settings, params_file, report);
     screen_build(settings);
     show_welcome();
 

@@ -295,6 +295,12 @@ int read_forum(Forum& forum, int32_t step_budget, Settings& settings);
 // must be in section/title order. 1 done, 0 after a write error.
 int update_forum_files(Forum& forum, Settings& settings);
 
+// Where the reading builds its work files (the history's and the mark
+// file's temporaries): beside the forum's own files, or, for a run that must
+// leave every directory as it was (the report), in a directory of its own.
+// Empty: beside the files.
+void set_work_directory(const std::string& dos_dir);
+
 // Removes the work files the reading left for the writers (the history's
 // and the mark file's temporaries), for a forum whose marking was abandoned
 // or a run that ends without writing. The forum's own files stay as they are.

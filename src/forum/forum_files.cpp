@@ -3,6 +3,7 @@
  * names, the write-error report, checked closing, progress and line ends,
  * and the history work file handed from the reading stage to the writer.
  */
+#include <cstring>
 #include <set>
 
 #include "forum/forum_files.h"
@@ -29,7 +30,22 @@ void discard_forum_work_files(const Forum& forum, const Settings& settings) {
     dos_remove(forum_file_name(settings.forum_dir, forum, ".mr$"));
 }
 
+namespace {
+std::string work_directory;
+
+// The work files' extensions end in "$" (".vx$", ".mr$").
+bool is_work_file(const char* ext) {
+    const size_t n = std::strlen(ext);
+    return n > 0 && ext[n - 1] == '$';
+}
+} // namespace
+
+void set_work_directory(const std::string& dos_dir) {
+    work_directory = dos_dir;
+}
+
 std::string forum_file_name(const std::string& dir, const Forum& forum, const char* ext) {
+    if (!work_directory.empty() && is_work_file(ext)) return work_directory + forum.name + ext;
     return dir + forum.name + ext;
 }
 

@@ -121,7 +121,7 @@ void rule_words(const Forum& forum, const Thread& thread, const Settings& settin
         return;
     case REASON_UNKNOWN:
         w.rule = "UNKNOWN: no rule applied";
-        w.details = "No message to you, no history, no keyword, no preferred section";
+        w.details = "No message to you, not in the history, no keyword, no preferred section";
         return;
     default:
         w.rule = "Not categorized";

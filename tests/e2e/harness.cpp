@@ -115,6 +115,47 @@ std::string utf8(uint32_t cp) {
 
 } // namespace
 
+namespace {
+
+// The program's environment: a fixed base, the sanitizer settings of the
+// test run, then the options' own variables.
+std::vector<std::string> program_env(const Options& options) {
+    std::vector<std::string> env = {
+        "PATH=/usr/bin:/bin", "TERM=xterm-256color", "LANG=C.UTF-8",
+        "ESCDELAY=25",        "HOME=" + options.dir,
+    };
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+    std::string lsan = "LSAN_OPTIONS=print_suppressions=0:suppressions=" E2E_LSAN_SUPPRESSIONS;
+    if (const char* value = std::getenv("LSAN_OPTIONS")) lsan += std::string(":") + value;
+    env.push_back(lsan);
+    // A variable given in the options takes the place of the base one.
+    for (const auto& [name, value] : options.env) {
+        std::erase_if(env, [&](const std::string& e) { return e.rfind(name + "=", 0) == 0; });
+        env.push_back(name + "=" + value);
+    }
+    return env;
+}
+
+// In the child: enters the options' directory and runs the program there.
+[[noreturn]] void exec_program(const Options& options) {
+    std::vector<std::string> env = program_env(options);
+    std::vector<std::string> args = {VEXLAN_BINARY};
+    args.insert(args.end(), options.args.begin(), options.args.end());
+    if (!options.dir.empty() && ::chdir(options.dir.c_str()) != 0) ::_exit(126);
+    std::vector<char*> argv, envp;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+}
+
+} // namespace
+
 std::unique_ptr<Session> start(const Options& options) {
     auto s = std::make_unique<Session>();
     s->rows = options.rows;
@@ -127,44 +168,61 @@ std::unique_ptr<Session> start(const Options& options) {
     vterm_screen_enable_altscreen(s->screen, 1);
     vterm_screen_reset(s->screen, 1);
 
-    std::vector<std::string> env = {
-        "PATH=/usr/bin:/bin", "TERM=xterm-256color", "LANG=C.UTF-8",
-        "ESCDELAY=25",        "HOME=" + options.dir,
-    };
-    // Sanitizer settings of the test run reach the program under test.
-    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
-        if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
-    std::string lsan = "LSAN_OPTIONS=print_suppressions=0:suppressions=" E2E_LSAN_SUPPRESSIONS;
-    if (const char* value = std::getenv("LSAN_OPTIONS")) lsan += std::string(":") + value;
-    env.push_back(lsan);
-    // A variable given in the options takes the place of the base one.
-    for (const auto& [name, value] : options.env) {
-        std::erase_if(env, [&](const std::string& e) { return e.rfind(name + "=", 0) == 0; });
-        env.push_back(name + "=" + value);
-    }
-    std::vector<std::string> args = {VEXLAN_BINARY};
-    args.insert(args.end(), options.args.begin(), options.args.end());
-
     winsize size{};
     size.ws_row = static_cast<unsigned short>(options.rows);
     size.ws_col = static_cast<unsigned short>(options.cols);
     pid_t pid = ::forkpty(&s->fd, nullptr, nullptr, &size);
     if (pid < 0) return nullptr;
-    if (pid == 0) {
-        if (!options.dir.empty() && ::chdir(options.dir.c_str()) != 0) ::_exit(126);
-        std::vector<char*> argv, envp;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        for (auto& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(127);
-    }
+    if (pid == 0) exec_program(options);
     s->pid = pid;
     ::fcntl(s->fd, F_SETFL, ::fcntl(s->fd, F_GETFL) | O_NONBLOCK);
     return s;
+}
+
+PlainRun run_without_terminal(const Options& options, int timeout_ms) {
+    PlainRun run;
+    int out[2], err[2];
+    if (::pipe(out) != 0 || ::pipe(err) != 0) return run;
+    pid_t pid = ::fork();
+    if (pid < 0) return run;
+    if (pid == 0) {
+        ::setsid(); // no controlling terminal: a screen could not open
+        int null = ::open("/dev/null", O_RDONLY);
+        ::dup2(null, 0);
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        ::close(out[0]);
+        ::close(err[0]);
+        exec_program(options);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* sinks[2] = {&run.out, &run.err};
+    const auto give_up = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    int open_fds = 2;
+    while (open_fds > 0 && Clock::now() < give_up) {
+        if (::poll(fds, 2, 100) <= 0) continue;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+            char buf[4096];
+            ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                sinks[i]->append(buf, static_cast<size_t>(n));
+            } else {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                --open_fds;
+            }
+        }
+    }
+    for (pollfd& p : fds)
+        if (p.fd >= 0) ::close(p.fd);
+    if (open_fds > 0) ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
 }
 
 Session::~Session() {

@@ -133,6 +133,15 @@ struct Session {
 
 std::unique_ptr<Session> start(const Options& options);
 
+// The program run with no terminal at all (a session of its own, standard
+// input from /dev/null), its standard output and error read apart. `rows`
+// and `cols` of the options are not used.
+struct PlainRun {
+    std::string out, err;
+    int status = -1; // exit code, -1 when it did not exit normally
+};
+PlainRun run_without_terminal(const Options& options, int timeout_ms = 60000);
+
 // A fresh temporary directory, removed with its contents at the end.
 struct Scratch {
     std::string path; // ends without "/"

@@ -80,7 +80,7 @@ const WhyCase WHY_CASES[] = {
     {"PreferredSection", "S  1\n", nullptr, nullptr, "SECTION: section 1 is a preferred section",
      "Section 1: Chat", "Proposed for download (R)"},
     {"NoRule", nullptr, nullptr, nullptr, "UNKNOWN: no rule applied",
-     "No message to you, no history, no keyword, no preferred section", "Proposed for bypass"},
+     "No message to you, not in the history, no keyword, no preferred section", "Proposed for bypass"},
 };
 
 class WhyPopup : public testing::TestWithParam<WhyCase> {};

@@ -1,0 +1,179 @@
+/*
+ * The report (vexlan --report [words...]): the forums are read and
+ * categorized exactly as a run reads them, with the same locations, words
+ * and global file, and every thread's proposal is printed on standard
+ * output instead of being shown: one line per thread, forum by forum in the
+ * run's order and in the marking list's order, as tab-separated values with
+ * a header line or (--format=json) as JSON lines, in UTF-8.
+ *
+ * Nothing is written to any directory of the run: the reading's work files
+ * go to a private temporary directory, removed at the end, and the global
+ * file and the history and mark files are left alone. No screen opens: the
+ * logic's report port keeps its silent defaults (the mark file's question
+ * keeps the requests, as its default answer does), problems go to standard
+ * error with their numbers, and the exit status is the one a run would give.
+ */
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "driver/driver.h"
+#include "driver/help_ids.h"
+#include "forum/report.h"
+#include "marking/marking.h"
+#include "prefs/prefs.h"
+#include "screen/cp437.h"
+
+namespace {
+
+// The warning of an altered message file, which a run shows as the help
+// topic of its context, goes to standard error.
+void altered_message_file_to_standard_error() {
+    if (const HelpTopic* topic = key_topic(HELP_ALTERED_MSG)) {
+        std::fprintf(stderr, "%s\n", topic->title);
+        for (const char* line : topic->lines)
+            std::fprintf(stderr, "%s\n", utf8_of_dos(line).c_str());
+        std::fputc('\n', stderr);
+    }
+}
+
+void put_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string json_text(std::string_view dos_text) {
+    std::string out = "\"";
+    for (char c : utf8_of_dos(dos_text)) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// A private directory for the reading's work files, as a DOS location.
+std::string make_work_directory() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/vexlan-report.XXXXXX";
+    if (!::mkdtemp(name.data())) return {};
+    return name + "/";
+}
+
+// The whole forum, as the forum loop reads it.
+int read_whole_forum(Forum& forum, Settings& settings) {
+    settings.history_mode = HISTORY_NONE;
+    int stop_code = 0, result;
+    do {
+        result = read_forum(forum, 1000000, settings, stop_code);
+    } while (result == READ_NOT_DONE);
+    return result;
+}
+
+bool never_exit() {
+    return false;
+}
+
+} // namespace
+
+std::string utf8_of_dos(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        put_utf8(out, kit::cp437_unicode(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool take_report_words(int argc, char** argv, ReportFormat& format, std::vector<char*>& words) {
+    format = ReportFormat::none;
+    ReportFormat chosen = ReportFormat::tsv;
+    bool format_given = false;
+    words.assign(argv, argv + argc);
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--report") == 0) format = ReportFormat::tsv;
+    if (format == ReportFormat::none) return true; // --format alone is invalid text
+    words.resize(1);
+    for (int i = 1; i < argc; ++i) {
+        const char* word = argv[i];
+        if (std::strcmp(word, "--report") == 0) continue;
+        if (std::strncmp(word, "--format=", 9) == 0) {
+            format_given = true;
+            if (std::strcmp(word + 9, "json") == 0)
+                chosen = ReportFormat::json;
+            else if (std::strcmp(word + 9, "tsv") == 0)
+                chosen = ReportFormat::tsv;
+            else {
+                std::fprintf(stderr, "Vexlan: --format takes tsv or json, not \"%s\"\n", word + 9);
+                return false;
+            }
+            continue;
+        }
+        words.push_back(argv[i]);
+    }
+    format = format_given ? chosen : ReportFormat::tsv;
+    return true;
+}
+
+void begin_report() {
+    problems_to_standard_error(true);
+    // The port's silent defaults stand for the status window and the
+    // question (the requests it asks about are kept, as its default answer
+    // keeps them).
+    ReportPort& port = report_port();
+    port.problem = problem_report;
+    port.altered_message_file = altered_message_file_to_standard_error;
+}
+
+std::string report_line(const Forum& forum, const Thread& thread, const Settings& settings,
+                        ReportFormat format) {
+    const std::string rule = reason_line(describe_reason(forum, thread, settings));
+    const char* category = category_name(thread.category);
+    const char* mark = thread.mark == 'R' ? "R" : "-";
+    if (format == ReportFormat::json)
+        return "{\"forum\":" + json_text(forum.name) + ",\"category\":\"" + category +
+               "\",\"mark\":\"" + mark + "\",\"messages\":" + std::to_string(thread.message_count) +
+               ",\"section\":" + std::to_string(thread.section) +
+               ",\"title\":" + json_text(thread.title) + ",\"rule\":" + json_text(rule) + "}";
+    return utf8_of_dos(forum.name) + "\t" + category + "\t" + mark + "\t" +
+           std::to_string(thread.message_count) + "\t" + std::to_string(thread.section) + "\t" +
+           utf8_of_dos(thread.title) + "\t" + utf8_of_dos(rule);
+}
+
+int run_report(ForumTable& table, Settings& settings, std::FILE* params_file, ReportFormat format) {
+    const std::string work = make_work_directory();
+    if (work.empty()) {
+        std::fprintf(stderr, "Vexlan: no temporary directory for the report's work files\n");
+        if (params_file) std::fclose(params_file);
+        return 1;
+    }
+    set_work_directory(work);
+    if (format == ReportFormat::tsv)
+        std::fputs("forum\tcategory\tmark\tmessages\tsection\ttitle\trule\n", stdout);
+    const int count = build_forum_list(table, settings, params_file);
+    for (int position = count > 0 ? next_forum_position(table, -1, MARK_DONE, never_exit) : -1;
+         position >= 0; position = next_forum_position(table, position, MARK_DONE, never_exit)) {
+        Forum& forum = *table.forums[position];
+        const int result = read_whole_forum(forum, settings);
+        if (result == READ_DONE) {
+            categorize_forum(forum, true, settings);
+            for (const Thread& thread : forum.threads)
+                std::fprintf(stdout, "%s\n", report_line(forum, thread, settings, format).c_str());
+        }
+        discard_forum_work_files(forum, settings);
+        free_forum_contents(forum);
+        if (result == READ_WRITE_ERROR) break; // a run ends here too
+    }
+    std::fflush(stdout);
+    set_work_directory({});
+    std::error_code ignored;
+    std::filesystem::remove_all(work, ignored);
+    if (settings.keep_global_file)
+        std::fprintf(stderr, "Vexlan: could not read %s\n", settings.global_file.c_str());
+    return count;
+}

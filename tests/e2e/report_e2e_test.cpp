@@ -1,0 +1,197 @@
+// End-to-end: vexlan --report, the proposals without the screen. The demo
+// set's report against a stored copy, the report and the marking screen
+// agreeing on every thread, and no file of the run's directories touched.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The report of the words, run without a terminal in `dir`.
+e2e::PlainRun report(const std::vector<std::string>& words, const std::string& dir,
+                     const std::vector<std::pair<std::string, std::string>>& env) {
+    return e2e::run_without_terminal({.args = words, .dir = dir, .env = env});
+}
+
+// The demo set in a scratch directory, with the thread-list times the demo
+// script gives it (version control keeps no file times).
+void copy_demo(const e2e::Scratch& dir) {
+    fs::copy(VEXLAN_DEMO_DIR, dir.path, fs::copy_options::recursive);
+    const std::pair<const char*, const char*> times[] = {
+        {"FORUMS/PCHARD.QSN", "1991-02-21 14:30:02"},
+        {"FORUMS/PROGLANG.QSN", "1991-02-21 14:32:10"},
+        {"FORUMS/ASTRO.QSN", "1991-02-21 14:35:40"},
+        {"FORUMS/GARDEN.QSN", "1991-02-21 14:38:00"},
+        {"FORUMS/PCHARD.MSG", "1991-02-21 14:38:30"},
+        {"FORUMS/PROGLANG.MSG", "1991-02-21 14:38:30"},
+        {"FORUMS/PCHARD.MRK", "1991-02-21 14:38:30"},
+    };
+    for (const auto& [name, when] : times) {
+        std::tm tm{};
+        ::strptime(when, "%Y-%m-%d %H:%M:%S", &tm);
+        tm.tm_isdst = -1;
+        const timespec t[2] = {{std::mktime(&tm), 0}, {std::mktime(&tm), 0}};
+        ::utimensat(AT_FDCWD, dir.file(name).c_str(), t, 0);
+    }
+}
+
+// Every file below the directory with its bytes and its time stamp.
+std::map<std::string, std::string> snapshot(const std::string& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        struct stat st {};
+        ::lstat(e.path().c_str(), &st);
+        std::string what =
+            std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+        if (e.is_regular_file()) {
+            std::ifstream in(e.path(), std::ios::binary);
+            what += "\n" + std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        files[fs::relative(e.path(), root).string()] = what;
+    }
+    return files;
+}
+
+// The names whose bytes or time stamp differ, or that only one side has.
+std::string changed(const std::map<std::string, std::string>& before,
+                    const std::map<std::string, std::string>& after) {
+    std::string names;
+    for (const auto& [name, what] : before)
+        if (!after.count(name) || after.at(name) != what) names += name + " ";
+    for (const auto& [name, what] : after)
+        if (!before.count(name)) names += name + " ";
+    return names;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Compares with the stored copy; VEXLAN_REGENERATE=1 stores the new output
+// instead (after a deliberate change of the demo set or the report).
+void expect_stored(const std::string& name, const std::string& actual) {
+    const std::string path = std::string(E2E_SOURCE_DIR) + "/data/" + name;
+    if (const char* again = std::getenv("VEXLAN_REGENERATE"); again && *again == '1') {
+        std::ofstream(path, std::ios::binary) << actual;
+        return;
+    }
+    EXPECT_EQ(actual, read_file(path))
+        << "differs from " << path << " (VEXLAN_REGENERATE=1 stores the new output)";
+}
+
+std::vector<std::vector<std::string>> tsv_rows(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream in(line);
+        for (std::string field; std::getline(in, field, '\t');)
+            fields.push_back(field);
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+} // namespace
+
+// The demo set, as TSV and as JSON lines, against the stored reports; the
+// run's directories (forums, histories, the global file) are as before,
+// byte for byte and time stamp for time stamp, and nothing is left in the
+// temporary directory; nothing reaches a terminal; the exit status is the
+// run's (four forums).
+TEST(Report, DemoSetMatchesTheStoredReportAndChangesNoFile) {
+    e2e::Scratch dir, tmp;
+    copy_demo(dir);
+    const std::vector<std::pair<std::string, std::string>> env = {{"TAPPATH", dir.path},
+                                                                  {"TMPDIR", tmp.path}};
+    const auto before = snapshot(dir.path);
+    for (const auto& [words, stored] :
+         {std::pair{std::vector<std::string>{"--report"}, "demo_report.tsv"},
+          std::pair{std::vector<std::string>{"--report", "--format=json"}, "demo_report.jsonl"}}) {
+        const e2e::PlainRun run = report(words, dir.path, env);
+        EXPECT_EQ(run.status, 4) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+        expect_stored(stored, run.out);
+        EXPECT_EQ(changed(before, snapshot(dir.path)), "") << stored;
+        // The work files' own directory is gone again.
+        EXPECT_TRUE(fs::is_empty(tmp.path)) << stored;
+    }
+}
+
+// The marking screen shows each forum as the report lists it: the same
+// threads in the same order, under the same category headers, with the
+// same marks. PCHARD has every category.
+TEST(Report, AgreesWithTheMarkingScreenOnEveryThread) {
+    e2e::Scratch dir;
+    copy_demo(dir);
+    const e2e::PlainRun run = report({"--report"}, dir.path, {{"TAPPATH", dir.path}});
+    ASSERT_EQ(run.status, 4) << run.err;
+    std::vector<std::vector<std::string>> report;
+    for (auto& row : tsv_rows(run.out))
+        if (row.size() == 7 && row[0] == "PCHARD") report.push_back(row);
+    ASSERT_EQ(report.size(), 57u) << run.out;
+
+    auto s = e2e::start({.dir = dir.path, .env = {{"TAPPATH", dir.path}}, .rows = 72});
+    // The old mark file's request for a thread no longer listed: kept.
+    ASSERT_TRUE(s->wait_for_text("Should they be deleted?")) << s->screen_text();
+    s->send(e2e::key::enter);
+    ASSERT_TRUE(s->wait_for_text("END OF FORUM")) << s->screen_text();
+    std::string category;
+    size_t next = 0;
+    for (int row = 3; row < s->rows - 1 && next < report.size(); ++row) {
+        const std::string text = s->row_text(row);
+        if (text[0] == ' ' && text[1] != ' ' && text.find("--") != std::string::npos) {
+            category = text.substr(1, text.find(' ', 1) - 1);
+            continue;
+        }
+        const auto& want = report[next++];
+        std::string title = text.substr(8, 24);
+        title.erase(title.find_last_not_of(' ') + 1);
+        EXPECT_EQ(title, want[5]) << "row " << row;
+        EXPECT_EQ(category, want[1]) << want[5];
+        EXPECT_EQ(text[5] == 'R' ? "R" : "-", want[2]) << want[5];
+    }
+    EXPECT_EQ(next, report.size()) << s->screen_text();
+    s->send(e2e::key::alt('c'));
+    ASSERT_TRUE(s->wait_exit()) << s->screen_text();
+}
+
+// What a run shows in a problem window goes to standard error with its
+// number, and the exit status is the run's.
+TEST(Report, ProblemsGoToStandardErrorWithTheRunsExitStatus) {
+    e2e::Scratch dir;
+    dir.mkdir("FORUMS");
+    const e2e::PlainRun no_params = report({"--report"}, dir.path, {});
+    EXPECT_EQ(no_params.status, 255);
+    EXPECT_NE(no_params.err.find("Unable to locate PARAMS file"), std::string::npos)
+        << no_params.err;
+    EXPECT_NE(no_params.err.find("Look up Error #1 in the"), std::string::npos) << no_params.err;
+
+    dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
+    const e2e::PlainRun no_forums = report({"--report", "--format=json"}, dir.path, {});
+    EXPECT_EQ(no_forums.status, 0);
+    EXPECT_EQ(no_forums.out, "");
+    EXPECT_NE(no_forums.err.find("No *.QSN files found in directory"), std::string::npos)
+        << no_forums.err;
+    EXPECT_NE(no_forums.err.find("Look up Error #2 in the"), std::string::npos) << no_forums.err;
+    // A run would write the global file at its end; the report does not.
+    EXPECT_FALSE(dir.exists("FORUMS/VEXLAN.VXH"));
+
+    const e2e::PlainRun bad_format = report({"--report", "--format=xml"}, dir.path, {});
+    EXPECT_EQ(bad_format.status, 255);
+    EXPECT_NE(bad_format.err.find("tsv or json"), std::string::npos) << bad_format.err;
+}
