@@ -2,7 +2,8 @@
  * In-process benchmark over a generated forum set (see gen_forum.cpp): the
  * reading stages one by one (thread list read, sorted and merged; history
  * read and matched; message file scanned), categorization against a keyword
- * list, and the cost of the movement keys' list arithmetic. Prints
+ * list, the cost of the movement keys' list arithmetic and of a title
+ * search over the whole list. Prints
  * key=value lines for bench/run.sh. Runs without a terminal: the progress
  * output of the readers goes to a screen that was never started.
  *
@@ -223,6 +224,19 @@ void movement_keys(Forum& forum, const Options& o, long qsn_threads) {
     if (sink == 42) std::printf(" \n"); // keeps the loops from being optimized away
 }
 
+// The marking screen's title search ("/") when nothing matches, so that it
+// walks the whole list: plain text and a keyword pattern ("=").
+void title_search(const Forum& forum) {
+    const std::pair<const char*, const char*> searches[] = {{"search_plain_s", "no such title"},
+                                                            {"search_pattern_s", "=no*such|title"}};
+    for (const auto& [key, text] : searches) {
+        double cpu = cpu_seconds();
+        int32_t found = find_title(forum, 0, text);
+        std::printf("%s=%.4f\n", key, cpu_seconds() - cpu);
+        if (found != -1) std::printf("search_found=%d\n", found);
+    }
+}
+
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i], v = argv[i + 1];
@@ -311,6 +325,7 @@ int main(int argc, char** argv) {
     std::printf("read_rss_mb=%.1f\n", peak_rss_mb());
 
     movement_keys(forum, o, count_entries(o.dir + "\\" + o.forum + ".QSN"));
+    title_search(forum);
     free_forum_contents(forum);
 
     // Categorization of another forum against the keyword list.

@@ -227,7 +227,9 @@ echo "walk: forums seen $(value forums "$work/pty_w.out"), resident memory at th
     "$(value rss_max_walk_mb "$work/pty_w.out") MB"
 echo "in process, set C: $(value threads "$work/bench_c.out") threads after merging;" \
     "list arithmetic per Down $(value list_down_us "$work/bench_c.out") us," \
-    "PgDn $(value list_pgdn_us "$work/bench_c.out") us, End/Home $(value list_endhome_us "$work/bench_c.out") us"
+    "PgDn $(value list_pgdn_us "$work/bench_c.out") us, End/Home $(value list_endhome_us "$work/bench_c.out") us;" \
+    "title search (/) over them all, no match: text $(value search_plain_s "$work/bench_c.out") s," \
+    "=pattern $(value search_pattern_s "$work/bench_c.out") s"
 echo "sets: B $b_threads threads, $b_mb MB messages, $(wc -l < "$work/B/plain.txt") plain of 2000 keywords;" \
     "C $c_threads threads, $c_mb MB messages; W $w_forums x 5000 threads, $w_mb MB each"
 if [ "$keep" = 1 ]; then echo "files kept in $work"; fi

@@ -8,6 +8,7 @@
 
 const char* usage_text() {
     return "Usage: vexlan [word ...]\n"
+           "       vexlan --report [--format=json] [word ...]\n"
            "       vexlan --help | --version\n"
            "Marks the threads to download from the forums' thread lists (*.QSN).\n"
            "\n"
@@ -32,6 +33,11 @@ const char* usage_text() {
            "  VXLGLOB=file   the global settings file (overrides the VXLGLOB variable)\n"
            "  --help         show this summary\n"
            "  --version      show the version\n"
+           "  --report       read the forums as a run would and print each thread's forum,\n"
+           "                 category, mark, messages, section, title and the rule that\n"
+           "                 placed it, tab separated with a header line (UTF-8); writes\n"
+           "                 no file and opens no screen; problems go to standard error\n"
+           "  --format=json  with --report: one JSON object per line instead\n"
            "\n"
            "Environment:\n"
            "  TAPPATH        the TAPCIS directory, where the parameter file is (default:\n"
@@ -53,5 +59,12 @@ const char* usage_text() {
            "  255            invalid words, a missing or unreadable parameter file, or\n"
            "                 another run holding the history directory's lock\n"
            "  0              after Alt-C, --help, --version or a start-up problem report\n"
-           "  1              the terminal cannot be used\n";
+           "  1              the terminal cannot be used, or the report could not be\n"
+           "                 written\n"
+           "\n"
+           "Marking screen keys besides those F1 shows:\n"
+           "  W              why the cursor thread stands where it does\n"
+           "  /              find a title: text in any letter case, or =pattern in the\n"
+           "                 keyword language\n"
+           "  n              find the next one\n";
 }

@@ -195,3 +195,14 @@ TEST(Report, ProblemsGoToStandardErrorWithTheRunsExitStatus) {
     EXPECT_EQ(bad_format.status, 255);
     EXPECT_NE(bad_format.err.find("tsv or json"), std::string::npos) << bad_format.err;
 }
+
+// --help names the three additions to the original program.
+TEST(Report, HelpNamesTheAdditions) {
+    e2e::Scratch dir;
+    const e2e::PlainRun help = report({"--help"}, dir.path, {});
+    EXPECT_EQ(help.status, 0);
+    for (const char* text : {"vexlan --report [--format=json] [word ...]", "--format=json",
+                             "W              why the cursor thread", "find a title", "=pattern",
+                             "n              find the next one"})
+        EXPECT_NE(help.out.find(text), std::string::npos) << text << "\n" << help.out;
+}
