@@ -80,7 +80,8 @@ const WhyCase WHY_CASES[] = {
     {"PreferredSection", "S  1\n", nullptr, nullptr, "SECTION: section 1 is a preferred section",
      "Section 1: Chat", "Proposed for download (R)"},
     {"NoRule", nullptr, nullptr, nullptr, "UNKNOWN: no rule applied",
-     "No message to you, not in the history, no keyword, no preferred section", "Proposed for bypass"},
+     "No message to you, not in the history, no keyword, no preferred section",
+     "Proposed for bypass"},
 };
 
 class WhyPopup : public testing::TestWithParam<WhyCase> {};
@@ -236,4 +237,29 @@ TEST(TitleSearch, AgainWithoutASearchRefuses) {
     s->send("n");
     ASSERT_TRUE(s->wait_for([&] { return s->bells > 0; })) << s->screen_text();
     EXPECT_TRUE(row_has(*s, 1, "Thread 1 of 5"));
+}
+
+// After a resize the pop-up stands in the middle of the new screen, and the
+// prompt on the new last row of the list, the text typed so far kept.
+TEST(TitleSearch, PopUpAndPromptFollowAResize) {
+    e2e::Scratch dir;
+    auto s = open_search_forum(dir);
+    s->send("w");
+    ASSERT_TRUE(s->wait_for_text("UNKNOWN: no rule applied")) << s->screen_text();
+    s->resize(31, 100);
+    ASSERT_TRUE(s->wait_for([&] {
+        const auto [row, col] = s->find("UNKNOWN: no rule applied");
+        // Rows 11 and 3 on the 25 by 80 screen.
+        return row_has(*s, 30, "F1 = Help") && row >= 13 && col >= 10;
+    })) << s->screen_text();
+    s->send(e2e::key::esc);
+    ASSERT_TRUE(s->wait_gone("UNKNOWN: no rule applied")) << s->screen_text();
+
+    s->send("/delta");
+    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 29, "Find: delta"); })) << s->screen_text();
+    s->resize(25, 80);
+    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 23, "Find: delta"); })) << s->screen_text();
+    s->send("\r");
+    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "Thread 3 of 5"); })) << s->screen_text();
+    EXPECT_FALSE(s->has_text("Find: "));
 }
