@@ -13,6 +13,8 @@
  * keeps the requests, as its default answer does), problems go to standard
  * error with their numbers, and the exit status is the one a run would give.
  */
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -77,6 +79,16 @@ int read_whole_forum(Forum& forum, Settings& settings) {
     return result;
 }
 
+// One line of the report; false (the error kept) once output fails.
+bool print_line(const std::string& line, int& error) {
+    if (error) return false;
+    if (std::fputs(line.c_str(), stdout) < 0 || std::fputc('\n', stdout) < 0) {
+        error = errno ? errno : EIO;
+        return false;
+    }
+    return true;
+}
+
 bool never_exit() {
     return false;
 }
@@ -121,6 +133,9 @@ bool take_report_words(int argc, char** argv, ReportFormat& format, std::vector<
 }
 
 void begin_report() {
+    // A reader that stops early (| head) ends the output, not the program:
+    // the work files are still removed.
+    std::signal(SIGPIPE, SIG_IGN);
     problems_to_standard_error(true);
     // The port's silent defaults stand for the status window and the
     // question (the requests it asks about are kept, as its default answer
@@ -153,8 +168,9 @@ int run_report(ForumTable& table, Settings& settings, std::FILE* params_file, Re
         return 1;
     }
     set_work_directory(work);
+    int output_error = 0;
     if (format == ReportFormat::tsv)
-        std::fputs("forum\tcategory\tmark\tmessages\tsection\ttitle\trule\n", stdout);
+        print_line("forum\tcategory\tmark\tmessages\tsection\ttitle\trule", output_error);
     const int count = build_forum_list(table, settings, params_file);
     for (int position = count > 0 ? next_forum_position(table, -1, MARK_DONE, never_exit) : -1;
          position >= 0; position = next_forum_position(table, position, MARK_DONE, never_exit)) {
@@ -163,17 +179,25 @@ int run_report(ForumTable& table, Settings& settings, std::FILE* params_file, Re
         if (result == READ_DONE) {
             categorize_forum(forum, true, settings);
             for (const Thread& thread : forum.threads)
-                std::fprintf(stdout, "%s\n", report_line(forum, thread, settings, format).c_str());
+                if (!print_line(report_line(forum, thread, settings, format), output_error)) break;
         }
         discard_forum_work_files(forum, settings);
         free_forum_contents(forum);
-        if (result == READ_WRITE_ERROR) break; // a run ends here too
+        if (result == READ_WRITE_ERROR || output_error) break; // a run ends here too
     }
-    std::fflush(stdout);
+    if (!output_error && std::fflush(stdout) != 0) output_error = errno ? errno : EIO;
     set_work_directory({});
     std::error_code ignored;
     std::filesystem::remove_all(work, ignored);
     if (settings.keep_global_file)
         std::fprintf(stderr, "Vexlan: could not read %s\n", settings.global_file.c_str());
+    // A report cut short (a full disk, a closed pipe) must not pass for a
+    // whole one; a reader that stopped reading knows it already.
+    if (output_error) {
+        if (output_error != EPIPE)
+            std::fprintf(stderr, "Vexlan: the report could not be written: %s\n",
+                         std::strerror(output_error));
+        return 1;
+    }
     return count;
 }
