@@ -143,13 +143,18 @@ TEST_P(WhyPopup, NamesTheRuleThatPlacedTheThread) {
 INSTANTIATE_TEST_SUITE_P(Rules, WhyPopup, testing::ValuesIn(WHY_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// F1 inside the pop-up shows the order of the rules; closing the help leaves
-// the pop-up up, and any key closes it. Upper-case W opens it too.
+// The pop-up tells a mark the user changed from the proposal. F1 inside it
+// shows the order of the rules; closing the help leaves the pop-up up, and
+// any key closes it. Upper-case W opens it too.
 TEST(WhyPopupHelp, F1ShowsTheRuleOrderAndAnyKeyCloses) {
     e2e::Scratch dir;
     auto s = open_why_forum(dir, WHY_CASES[std::size(WHY_CASES) - 1]);
+    s->send("R"); // the user's mark differs from the proposal
+    ASSERT_TRUE(s->wait_for([&] { return s->cell(4, 5).text == "R"; })) << s->screen_text();
     s->send("W");
-    ASSERT_TRUE(s->wait_for_text("UNKNOWN: no rule applied")) << s->screen_text();
+    ASSERT_TRUE(s->wait_for_all(
+        {"UNKNOWN: no rule applied", "Proposed for bypass", "Marked now for download"}))
+        << s->screen_text();
     s->send(e2e::key::f1);
     ASSERT_TRUE(s->wait_for_all({"Why a Thread Stands Where It Does",
                                  "Each thread takes the first of these rules that applies:",
