@@ -72,9 +72,9 @@ std::string make_work_directory() {
 // The whole forum, as the forum loop reads it.
 int read_whole_forum(Forum& forum, Settings& settings) {
     settings.history_mode = HISTORY_NONE;
-    int stop_code = 0, result;
+    int result;
     do {
-        result = read_forum(forum, 1000000, settings, stop_code);
+        result = read_forum(forum, 1000000, settings);
     } while (result == READ_NOT_DONE);
     return result;
 }
