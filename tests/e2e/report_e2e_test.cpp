@@ -191,6 +191,19 @@ TEST(Report, ProblemsGoToStandardErrorWithTheRunsExitStatus) {
     // A run would write the global file at its end; the report does not.
     EXPECT_FALSE(dir.exists("FORUMS/VEXLAN.VXH"));
 
+    // The warning a run shows in a help window: a message file of more than
+    // 10,000 bytes without a session marker.
+    dir.write("FORUMS/ONE.QSN", e2e::qsn_thread(1, "Only thread", 1, "General", 0));
+    dir.write("FORUMS/ONE.MSG", std::string(12000, 'x'));
+    const e2e::PlainRun altered = report({"--report"}, dir.path, {});
+    EXPECT_EQ(altered.status, 1);
+    EXPECT_NE(altered.out.find("ONE\tUNKNOWN\t-\t1\t1\tOnly thread\t"), std::string::npos)
+        << altered.out;
+    EXPECT_NE(
+        altered.err.find("Altered MSG File\nIt appears to Vexlan that your *.MSG file has been"),
+        std::string::npos)
+        << altered.err;
+
     const e2e::PlainRun bad_format = report({"--report", "--format=xml"}, dir.path, {});
     EXPECT_EQ(bad_format.status, 255);
     EXPECT_NE(bad_format.err.find("tsv or json"), std::string::npos) << bad_format.err;
