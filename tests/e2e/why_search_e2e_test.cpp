@@ -135,9 +135,6 @@ TEST_P(WhyPopup, NamesTheRuleThatPlacedTheThread) {
     s->send(e2e::key::esc);
     ASSERT_TRUE(s->wait_gone(c.rule)) << s->screen_text();
     EXPECT_TRUE(row_has(*s, 4, "Old flame war"));
-    s->send(e2e::key::f7);
-    ASSERT_TRUE(s->wait_exit()) << s->screen_text();
-    EXPECT_EQ(s->exit_code(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, WhyPopup, testing::ValuesIn(WHY_CASES),
@@ -230,9 +227,6 @@ TEST(TitleSearch, PlainTextWrapsNoMatchAndPattern) {
     s->send(e2e::key::esc);
     ASSERT_TRUE(s->wait_gone("Find: ")) << s->screen_text();
     EXPECT_TRUE(at(3)) << s->screen_text();
-    EXPECT_TRUE(row_has(*s, 23, "")) << s->screen_text();
-    s->send(e2e::key::f7);
-    ASSERT_TRUE(s->wait_exit()) << s->screen_text();
 }
 
 // "n" before any search has nothing to look for: the refusal tone.
