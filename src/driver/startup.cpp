@@ -188,7 +188,9 @@ int vexlan_main(int argc, char** argv) {
         return -1;
     }
     set_location_defaults(settings);
-    if (!lock_history_dir(settings)) {
+    // The report takes no lock: it writes nothing, not even the lock file,
+    // and a run beside it replaces whole files, so it reads old or new ones.
+    if (screen && !lock_history_dir(settings)) {
         std::fclose(params_file);
         return -1;
     }
