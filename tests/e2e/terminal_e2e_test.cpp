@@ -106,7 +106,9 @@ TEST(RealTerminal, MetaKeySettingIsPutBackAtEveryEnd) {
         size_t on = s->output.find(save + set);
         ASSERT_NE(on, std::string::npos);
         EXPECT_EQ(s->output.find(restore), std::string::npos);
-        if (end == 0) ASSERT_TRUE(e2e::done_without_marks(*s));
+        if (end == 0) {
+            ASSERT_TRUE(e2e::done_without_marks(*s));
+        }
         if (end == 1) s->send(e2e::key::alt('c'));
         if (end == 2) ::kill(s->pid, SIGTERM);
         ASSERT_TRUE(s->wait_exit());
