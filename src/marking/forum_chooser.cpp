@@ -29,7 +29,12 @@ int choose_forum(Forum& forum, const ForumTable& table, Settings& settings) {
     int answer =
         popup_grid(3, 5, cols_last() - 5, names, {VK_ESC}, " Select Forum to Mark ", initial);
     if (answer <= 0 || answer > static_cast<int>(positions.size())) return MARK_CONTINUE;
-    int result = positions[answer - 1] + MARK_GOTO_BASE; // "**EXIT**" gives MARK_EXIT
+    const int chosen = positions[answer - 1];
+    int result = chosen + MARK_GOTO_BASE; // "**EXIT**" gives MARK_EXIT
     if (forum.marked_messages != 0) return result;
-    return confirm_kill(forum, alt_key('D'), result, settings);
+    result = confirm_kill(forum, alt_key('D'), result, settings);
+    // The forum on screen, picked and then killed, has no thread list left
+    // to show: the run goes on with the next forum, as after Alt-K.
+    if (forum.killed && chosen >= 0 && table.forums[chosen].get() == &forum) return MARK_DONE;
+    return result;
 }

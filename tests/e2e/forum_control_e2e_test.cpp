@@ -47,6 +47,29 @@ TEST(ForumChooser, JumpsToTheThirdForumAndToExit) {
 }
 
 // A forum killed by Alt-K or by F7 with nothing marked loses its thread
+
+// Picking the forum on screen with nothing marked and killing it: the
+// forum is gone, so the run goes on with the next one, as after Alt-K,
+// instead of reading the thread list it has just removed.
+TEST(ForumChooser, ForumOnScreenKilledFromTheChooserGoesOn) {
+    e2e::Scratch dir;
+    dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
+    forum_of(dir, "DOOMED", 3, 9);
+    forum_of(dir, "AFTER", 3, 10);
+    auto s = e2e::start({.dir = dir.path});
+    ASSERT_TRUE(s->wait_for([&] { return shows_forum(*s, "DOOMED"); })) << s->screen_text();
+    s->send(e2e::key::alt('D'));
+    ASSERT_TRUE(s->wait_for_text(CHOOSER_TITLE)) << s->screen_text();
+    s->send(e2e::key::enter); // the forum on screen is the initial choice
+    ASSERT_TRUE(s->wait_for_text("You've selected no threads for download."))
+        << s->screen_text();
+    s->send(e2e::key::enter); // " Yes "
+    ASSERT_TRUE(s->wait_for([&] { return shows_forum(*s, "AFTER"); })) << s->screen_text();
+    EXPECT_FALSE(dir.exists("FORUMS/DOOMED.QSN"));
+    ASSERT_TRUE(e2e::done_without_marks(*s)) << s->screen_text();
+    ASSERT_TRUE(s->wait_exit()) << s->screen_text();
+    EXPECT_EQ(s->exit_code(), 2);
+}
 // list and mark file; the forum after it is shown.
 TEST(KillForum, YesRemovesTheThreadListAndMarkFile) {
     for (bool by_alt_k : {true, false}) {
