@@ -14,11 +14,14 @@
 namespace kit {
 
 std::string format_text(const char* format, va_list args) {
+    // A screen line fits the buffer: formatted once; a longer text twice.
+    char line[256];
     va_list copy;
     va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, format, copy);
+    int n = std::vsnprintf(line, sizeof line, format, copy);
     va_end(copy);
     if (n <= 0) return {};
+    if (static_cast<size_t>(n) < sizeof line) return std::string(line, static_cast<size_t>(n));
     std::string text(static_cast<size_t>(n) + 1, '\0');
     std::vsnprintf(text.data(), text.size(), format, args);
     text.resize(static_cast<size_t>(n));

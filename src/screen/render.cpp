@@ -2,7 +2,10 @@
  * Drawing the window model on the terminal: each shown window has a curses
  * window and panel cut to the screen, and a shadow panel below it. Cells go
  * through the code page 437 table and the attribute mapping; the screen is
- * brought up to date with one doupdate per turn.
+ * brought up to date with one doupdate per turn. A changed cell only marks
+ * its row: the turn's end hands curses the cells of those rows that differ
+ * from what its window holds, so a cell changed twice in a turn (a row
+ * blanked, then printed) goes to curses once.
  */
 #include "screen/render.h"
 
@@ -24,6 +27,10 @@ struct Slot {
     PANEL* shadow_panel = nullptr;
     int shadow_top = 0, shadow_left = 0;
     std::vector<Cell> shadow_cache;
+    std::vector<Cell> held;         // what the curses window holds, row by row
+    std::vector<char> row_changed;  // rows of the clip whose cells may differ from it
+    bool changed = false;
+    int last_y = 0, last_x = 0;     // the last cell changed: curses' window cursor goes there
 };
 
 Slot slots[MAX_WINDOWS];
@@ -38,6 +45,20 @@ struct Look {
 };
 Look looks[256];
 PairCache pairs;
+
+// The curses cell of each character in each attribute, as setcchar made it
+// when first asked; a look worked out again forgets its row.
+struct LookCells {
+    bool known[256] = {};
+    cchar_t cells[256];
+};
+LookCells look_cells[256];
+
+void forget_look(int attr) {
+    looks[attr & 0xFF] = Look{};
+    std::fill(std::begin(look_cells[attr & 0xFF].known), std::end(look_cells[attr & 0xFF].known),
+              false);
+}
 
 // Out of pairs: those of attributes that no window cell shows any more are
 // given back (what the panels show is the model's cells, and the shadows'
@@ -55,8 +76,9 @@ void release_unused_pairs(int wanted_attr) {
         if (shown[attr] && looks[attr].known) pair_shown[size_t(looks[attr].pair)] = 1;
     auto in_use = [&](int pair) { return pair_shown[size_t(pair)] != 0; };
     pairs_release(pairs, in_use);
-    for (Look& look : looks)
-        if (look.known && look.pair != 0 && !in_use(look.pair)) look = Look{};
+    for (int attr = 0; attr < 256; ++attr)
+        if (looks[attr].known && looks[attr].pair != 0 && !in_use(looks[attr].pair))
+            forget_look(attr);
 }
 
 int pair_of(const CursesLook& cl, int attr) {
@@ -84,15 +106,62 @@ const Look& look_of(int attr) {
     return look;
 }
 
-void put(WINDOW* win, int y, int x, Cell cell) {
+const cchar_t& curses_cell(Cell cell) {
+    const Look& look = look_of(cell.attr);
+    LookCells& row = look_cells[cell.attr];
+    cchar_t& cc = row.cells[cell.ch];
+    if (row.known[cell.ch]) return cc;
     wchar_t text[2] = {0, 0};
     text[0] = term_utf8() ? static_cast<wchar_t>(cp437_unicode(cell.ch))
                           : static_cast<wchar_t>(cp437_ascii(cell.ch));
-    const Look& look = look_of(cell.attr);
-    cchar_t cc;
     int pair = look.pair; // an extended pair: there may be more than a short holds
     setcchar(&cc, text, look.attrs, 0, &pair);
-    mvwadd_wchnstr(win, y, x, &cc, 1); // does not move the cursor, so the last cell works
+    row.known[cell.ch] = true;
+    return cc;
+}
+
+void put(WINDOW* win, int y, int x, Cell cell) {
+    mvwadd_wchnstr(win, y, x, &curses_cell(cell), 1); // does not move the cursor, so the last cell works
+}
+
+bool same(Cell a, Cell b) {
+    return a.ch == b.ch && a.attr == b.attr;
+}
+
+// Hands curses the cells of the marked rows that differ from what its
+// window holds, a run of neighbouring cells in one call.
+void put_changed_rows(const Window& w, Slot& slot) {
+    slot.changed = false;
+    // A window moved since its curses window was made is about to be made
+    // again whole (every move does it).
+    if (slot.clip_top < w.top || slot.clip_bottom > w.bottom || slot.clip_left < w.left ||
+        slot.clip_right > w.right)
+        return;
+    int width = slot.clip_right - slot.clip_left + 1;
+    cchar_t run[512];
+    for (size_t y = 0; y < slot.row_changed.size(); ++y) {
+        if (!slot.row_changed[y]) continue;
+        slot.row_changed[y] = 0;
+        int row = slot.clip_top + static_cast<int>(y);
+        const Cell* cells = &w.cells[static_cast<size_t>(row - w.top) * w.width() +
+                                     (slot.clip_left - w.left)];
+        Cell* held = &slot.held[y * static_cast<size_t>(width)];
+        for (int x = 0; x < width;) {
+            if (same(cells[x], held[x])) {
+                ++x;
+                continue;
+            }
+            int start = x, n = 0;
+            for (; x < width && !same(cells[x], held[x]) && n < 512; ++x, ++n) {
+                held[x] = cells[x];
+                run[n] = curses_cell(cells[x]);
+            }
+            mvwadd_wchnstr(slot.win, static_cast<int>(y), start, run, n);
+        }
+    }
+    // Where a cell by cell drawing would have left it: with the cursor
+    // hidden, the terminal's cursor is parked there.
+    wmove(slot.win, slot.last_y, slot.last_x);
 }
 
 void drop(Slot& slot) {
@@ -143,8 +212,8 @@ bool term_active() {
 
 void render_start() {
     active = true;
-    for (Look& look : looks)
-        look = Look{};
+    for (int attr = 0; attr < 256; ++attr)
+        forget_look(attr);
     pairs = PairCache{};
     pairs.capacity = std::min(term_pairs() - 1, 16 * 16);
     // Pair 0 is the terminal's own colours; only the sixteen CGA colours
@@ -167,7 +236,11 @@ void render_cell(int id, int r, int c, Cell cell) {
     if (row < slot.clip_top || row > slot.clip_bottom || col < slot.clip_left ||
         col > slot.clip_right)
         return;
-    put(slot.win, row - slot.clip_top, col - slot.clip_left, cell);
+    (void)cell; // the model holds it; the turn's end compares
+    slot.row_changed[static_cast<size_t>(row - slot.clip_top)] = 1;
+    slot.changed = true;
+    slot.last_y = row - slot.clip_top;
+    slot.last_x = col - slot.clip_left;
 }
 
 void render_window(int id) {
@@ -181,10 +254,17 @@ void render_window(int id) {
                               &slot.clip_bottom, &slot.clip_right);
     if (slot.win) {
         slot.panel = new_panel(slot.win);
+        int width = slot.clip_right - slot.clip_left + 1;
+        slot.held.assign(static_cast<size_t>(slot.clip_bottom - slot.clip_top + 1) * width, Cell{});
+        slot.row_changed.assign(static_cast<size_t>(slot.clip_bottom - slot.clip_top + 1), 0);
         for (int row = slot.clip_top; row <= slot.clip_bottom; ++row)
-            for (int col = slot.clip_left; col <= slot.clip_right; ++col)
-                put(slot.win, row - slot.clip_top, col - slot.clip_left,
-                    w->cells[static_cast<size_t>(row - w->top) * w->width() + (col - w->left)]);
+            for (int col = slot.clip_left; col <= slot.clip_right; ++col) {
+                Cell cell =
+                    w->cells[static_cast<size_t>(row - w->top) * w->width() + (col - w->left)];
+                slot.held[static_cast<size_t>(row - slot.clip_top) * width + (col - slot.clip_left)] =
+                    cell;
+                put(slot.win, row - slot.clip_top, col - slot.clip_left, cell);
+            }
     }
     if (w->has_shadow()) {
         int b, r;
@@ -230,6 +310,10 @@ void render_rebuild() {
 
 void render_flush() {
     if (!active) return;
+    for (int id = 0; id < MAX_WINDOWS; ++id) {
+        const Window* w = window_at(id);
+        if (w && slots[id].changed && slots[id].win) put_changed_rows(*w, slots[id]);
+    }
     const std::vector<int>& z = z_order();
     for (size_t i = 0; i < z.size(); ++i) {
         Window* w = window_at(z[i]);
