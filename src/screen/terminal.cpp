@@ -259,15 +259,7 @@ int kit::video_init_on(const char* term_type, std::FILE* out, std::FILE* in) {
     noecho();
     nonl();
     keypad(stdscr, TRUE);
-    // Curses would look for waiting keys while it updates the screen, and
-    // flush its output before every look: a screen would go out in a score
-    // of small writes instead of one. Keys wait until the next read anyway.
-    typeahead(-1);
-    // Until it has once come back from endwin, this curses also flushes
-    // after every cursor movement. Nothing is drawn yet: a round trip now
-    // costs one blank screen.
-    endwin();
-    doupdate();
+    batch_screen_output(); // before anything is drawn
     set_escdelay(escape_delay());
     mouseinterval(0);
     colors = 0;

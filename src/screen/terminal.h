@@ -12,6 +12,9 @@ namespace kit {
 // that run the kit on a pseudo-terminal.
 int video_init_on(const char* term_type, std::FILE* out, std::FILE* in);
 
+// One write per screen update from curses; called once, before drawing.
+void batch_screen_output();
+
 bool term_utf8();
 int term_colors(); // colours in use; 0: none (monochrome mapping)
 int term_pairs();  // colour pairs the terminal offers
