@@ -213,6 +213,10 @@ struct Forum {
     std::array<std::unique_ptr<Section>, SECTION_COUNT> sections;
     int32_t thread_count = 0;    // always threads.size()
     std::vector<Thread> threads; // in compare_threads order
+    // Each thread's place in section and title order once the list was read
+    // and its duplicates merged (sorting for writing places the threads by
+    // it); empty when not known.
+    std::vector<uint32_t> list_rank;
     int32_t marked_messages = 0;
     int64_t marked_bytes = 0;
 };

@@ -186,7 +186,10 @@ SortKey key_of(const Thread& t, uint32_t index) {
 // thread read i stands now, `held[p]` which thread stands at p. Unlike
 // following cycles, the next places are known ahead, so the scattered
 // threads are fetched from memory several at a time.
-void apply_order(std::vector<Thread>& threads, const std::vector<uint32_t>& order) {
+// The list ranks, when known, move with their threads.
+void apply_order(std::vector<Thread>& threads, const std::vector<uint32_t>& order,
+                 std::vector<uint32_t>& ranks) {
+    const bool ranked = ranks.size() == threads.size();
     const uint32_t n = static_cast<uint32_t>(order.size());
     constexpr uint32_t AHEAD = 16;
     std::vector<uint32_t> at(n), held(n);
@@ -201,6 +204,7 @@ void apply_order(std::vector<Thread>& threads, const std::vector<uint32_t>& orde
         uint32_t from = at[order[j]];
         if (from == j) continue;
         std::swap(threads[j], threads[from]);
+        if (ranked) std::swap(ranks[j], ranks[from]);
         uint32_t displaced = held[j]; // now at `from`
         held[from] = displaced;
         at[displaced] = from;
@@ -237,13 +241,44 @@ void sort_group(SortKey* first, SortKey* last) {
         runs = std::move(merged);
     }
 }
+
+// The order for writing (no thread in a category) is that of the list as
+// read and merged: each thread goes to its list rank, and when the result
+// is in strictly increasing order (so no sort could give another) that is
+// all. Otherwise the threads are put back as they were, and false.
+bool place_by_list_rank(Forum& forum) {
+    std::vector<Thread>& threads = forum.threads;
+    const size_t n = threads.size();
+    if (forum.list_rank.size() != n || n < 2) return false;
+    if (!std::all_of(threads.begin(), threads.end(),
+                     [](const Thread& t) { return t.category == CATEGORY_NONE; }))
+        return false;
+    std::vector<uint32_t> order(n, UINT32_MAX);
+    for (uint32_t i = 0; i < n; ++i) {
+        uint32_t r = forum.list_rank[i];
+        if (r >= n || order[r] != UINT32_MAX) return false; // not a permutation
+        order[r] = i;
+    }
+    apply_order(threads, order, forum.list_rank);
+    bool ordered = true;
+    for (size_t j = 1; j < n && ordered; ++j)
+        ordered = compare_threads(threads[j - 1], threads[j]) < 0;
+    if (ordered) return true;
+    std::vector<uint32_t> back(n); // position order[j] gets the thread now at j
+    for (uint32_t j = 0; j < n; ++j)
+        back[order[j]] = j;
+    apply_order(threads, back, forum.list_rank);
+    return false;
+}
 } // namespace
 
 void sort_threads(Forum& forum) {
     std::vector<Thread>& threads = forum.threads;
+    if (place_by_list_rank(forum)) return;
     bool keyable = std::all_of(threads.begin(), threads.end(),
                                [](const Thread& t) { return t.section >= 0 && t.section <= 255; });
     if (!keyable) { // not reached from the thread list, whose sections are 0 to 19
+        forum.list_rank.clear();
         std::stable_sort(threads.begin(), threads.end(), [](const Thread& a, const Thread& b) {
             return compare_threads(a, b) < 0;
         });
@@ -286,7 +321,7 @@ void sort_threads(Forum& forum) {
     }
     keys.clear();
     keys.shrink_to_fit();
-    apply_order(threads, order);
+    apply_order(threads, order, forum.list_rank);
 }
 
 bool merge_duplicates_step(DuplicateMerge& m, Forum& forum) {
@@ -294,6 +329,10 @@ bool merge_duplicates_step(DuplicateMerge& m, Forum& forum) {
     int32_t n = static_cast<int32_t>(threads.size());
     if (m.read >= n) {
         threads.erase(threads.begin() + m.write, threads.end());
+        // In section and title order now, each title once in a section.
+        forum.list_rank.resize(threads.size());
+        for (uint32_t i = 0; i < forum.list_rank.size(); ++i)
+            forum.list_rank[i] = i;
         // Shrinking copies the array, holding it twice for a moment; worth
         // it only when much of the room went unused (many merged entries).
         if (threads.capacity() / 2 > threads.size()) threads.shrink_to_fit();

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 
 #include "forum/forum.h"
+#include "forum/thread_list.h"
 
 namespace {
 Thread make(Category c, int section, const char* title) {
@@ -187,6 +189,57 @@ TEST(Records, SortThreadsIsTheStableSortByCompareThreads) {
         ASSERT_EQ(f.threads.size(), expected.size());
         for (size_t i = 0; i < expected.size(); ++i)
             ASSERT_EQ(f.threads[i].numbers.front().number, expected[i].numbers.front().number)
+                << "round " << round << " place " << i;
+    }
+}
+
+// Sorting for writing places the threads by their rank in the list as read
+// and merged, against a stable sort by compare_threads of the same threads:
+// after categories came and went (sorted each time), and with a rank that
+// no longer fits (a title made equal to another, a rank given twice), where the sort must
+// be done as before from the order the threads stood in.
+TEST(Records, WritingOrderByListRankIsTheStableSort) {
+    std::mt19937 rng(23);
+    const std::string alphabet = "aAbB ~";
+    for (int round = 0; round < 30; ++round) {
+        Forum f;
+        for (int i = 0; i < 400; ++i) {
+            std::string t(1 + rng() % 3, 'a');
+            for (char& c : t)
+                c = alphabet[rng() % alphabet.size()];
+            add_thread(f, t.c_str(), int(rng() % 4), i, 1);
+        }
+        sort_threads(f);
+        DuplicateMerge m;
+        while (!merge_duplicates_step(m, f)) {
+        }
+        ASSERT_EQ(f.list_rank.size(), f.threads.size());
+        for (int pass = 0; pass < 1 + round % 3; ++pass) {
+            for (Thread& t : f.threads)
+                t.category = static_cast<Category>(rng() % 9);
+            sort_threads(f);
+        }
+        if (round % 5 == 3) { // two threads of a section now equal: their order tells
+            size_t i = rng() % f.threads.size();
+            for (size_t j = 0; j < f.threads.size(); ++j)
+                if (j != i && f.threads[j].section == f.threads[i].section) {
+                    std::memcpy(f.threads[j].title, f.threads[i].title, sizeof f.threads[i].title);
+                    break;
+                }
+        }
+        if (round % 5 == 4) f.list_rank[0] = f.list_rank[1];
+        for (Thread& t : f.threads)
+            t.category = CATEGORY_NONE;
+        Forum g; // the same threads in the same order, for the stable sort
+        for (const Thread& t : f.threads)
+            add_thread(g, t.title, t.section, t.numbers.front().number, 1);
+        std::stable_sort(g.threads.begin(), g.threads.end(), [](const Thread& a, const Thread& b) {
+            return compare_threads(a, b) < 0;
+        });
+        sort_threads(f);
+        ASSERT_EQ(f.threads.size(), g.threads.size());
+        for (size_t i = 0; i < g.threads.size(); ++i)
+            ASSERT_EQ(f.threads[i].numbers.front().number, g.threads[i].numbers.front().number)
                 << "round " << round << " place " << i;
     }
 }
