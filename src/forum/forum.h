@@ -214,8 +214,10 @@ struct Forum {
     int32_t thread_count = 0;    // always threads.size()
     std::vector<Thread> threads; // in compare_threads order
     // Each thread's place in section and title order once the list was read
-    // and its duplicates merged (sorting for writing places the threads by
-    // it); empty when not known.
+    // and its duplicates merged, known when `list_ranked` (sorting for
+    // writing places the threads by it). Empty while the threads still
+    // stand in that order: the first sort keeps its order array as the ranks.
+    bool list_ranked = false;
     std::vector<uint32_t> list_rank;
     int32_t marked_messages = 0;
     int64_t marked_bytes = 0;

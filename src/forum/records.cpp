@@ -57,6 +57,7 @@ Section* define_section(Forum& forum, int section, const std::string& name) {
 
 void add_thread(Forum& forum, const char* title, int section, int32_t number,
                 int32_t message_count) {
+    forum.list_ranked = false;
     forum.list_rank.clear();
     Thread& t = forum.threads.emplace_back();
     std::strncpy(t.title, title, TITLE_MAX);
@@ -71,6 +72,7 @@ void remove_thread(Forum& forum, int32_t index) {
     if (index < 0 || index >= forum.thread_count) return;
     forum.threads.erase(forum.threads.begin() + index);
     forum.thread_count = static_cast<int32_t>(forum.threads.size());
+    forum.list_ranked = false;
     forum.list_rank.clear();
 }
 
@@ -226,6 +228,7 @@ int32_t TitleIndex::find(const Forum& forum, int section, const char* title) con
 void free_forum_contents(Forum& forum) {
     forum.threads.clear();
     forum.threads.shrink_to_fit();
+    forum.list_ranked = false;
     forum.list_rank.clear();
     forum.list_rank.shrink_to_fit();
     forum.thread_count = 0;

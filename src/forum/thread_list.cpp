@@ -249,10 +249,17 @@ void sort_group(SortKey* first, SortKey* last) {
 bool place_by_list_rank(Forum& forum) {
     std::vector<Thread>& threads = forum.threads;
     const size_t n = threads.size();
-    if (forum.list_rank.size() != n || n < 2) return false;
+    if (!forum.list_ranked || n < 2) return false;
     if (!std::all_of(threads.begin(), threads.end(),
                      [](const Thread& t) { return t.category == CATEGORY_NONE; }))
         return false;
+    auto in_order = [&] {
+        for (size_t j = 1; j < n; ++j)
+            if (compare_threads(threads[j - 1], threads[j]) >= 0) return false;
+        return true;
+    };
+    if (forum.list_rank.empty()) return in_order(); // standing in rank order
+    if (forum.list_rank.size() != n) return false;
     std::vector<uint32_t> order(n, UINT32_MAX);
     for (uint32_t i = 0; i < n; ++i) {
         uint32_t r = forum.list_rank[i];
@@ -260,10 +267,7 @@ bool place_by_list_rank(Forum& forum) {
         order[r] = i;
     }
     apply_order(threads, order, forum.list_rank);
-    bool ordered = true;
-    for (size_t j = 1; j < n && ordered; ++j)
-        ordered = compare_threads(threads[j - 1], threads[j]) < 0;
-    if (ordered) return true;
+    if (in_order()) return true;
     std::vector<uint32_t> back(n); // position order[j] gets the thread now at j
     for (uint32_t j = 0; j < n; ++j)
         back[order[j]] = j;
@@ -278,6 +282,7 @@ void sort_threads(Forum& forum) {
     bool keyable = std::all_of(threads.begin(), threads.end(),
                                [](const Thread& t) { return t.section >= 0 && t.section <= 255; });
     if (!keyable) { // not reached from the thread list, whose sections are 0 to 19
+        forum.list_ranked = false;
         forum.list_rank.clear();
         std::stable_sort(threads.begin(), threads.end(), [](const Thread& a, const Thread& b) {
             return compare_threads(a, b) < 0;
@@ -322,6 +327,8 @@ void sort_threads(Forum& forum) {
     keys.clear();
     keys.shrink_to_fit();
     apply_order(threads, order, forum.list_rank);
+    // Threads that stood in rank order: the one now at j had rank order[j].
+    if (forum.list_ranked && forum.list_rank.empty()) forum.list_rank = std::move(order);
 }
 
 bool merge_duplicates_step(DuplicateMerge& m, Forum& forum) {
@@ -330,9 +337,8 @@ bool merge_duplicates_step(DuplicateMerge& m, Forum& forum) {
     if (m.read >= n) {
         threads.erase(threads.begin() + m.write, threads.end());
         // In section and title order now, each title once in a section.
-        forum.list_rank.resize(threads.size());
-        for (uint32_t i = 0; i < forum.list_rank.size(); ++i)
-            forum.list_rank[i] = i;
+        forum.list_ranked = true;
+        forum.list_rank.clear();
         // Shrinking copies the array, holding it twice for a moment; worth
         // it only when much of the room went unused (many merged entries).
         if (threads.capacity() / 2 > threads.size()) threads.shrink_to_fit();

@@ -12,6 +12,8 @@
 #include <curses.h>
 #include <panel.h>
 
+#include <memory>
+
 #include "screen/colors.h"
 #include "screen/cp437.h"
 #include "screen/terminal.h"
@@ -47,17 +49,17 @@ Look looks[256];
 PairCache pairs;
 
 // The curses cell of each character in each attribute, as setcchar made it
-// when first asked; a look worked out again forgets its row.
+// when first asked; a look worked out again forgets its row. Rows are made
+// for the attributes in use only.
 struct LookCells {
     bool known[256] = {};
     cchar_t cells[256];
 };
-LookCells look_cells[256];
+std::unique_ptr<LookCells> look_cells[256];
 
 void forget_look(int attr) {
     looks[attr & 0xFF] = Look{};
-    std::fill(std::begin(look_cells[attr & 0xFF].known), std::end(look_cells[attr & 0xFF].known),
-              false);
+    look_cells[attr & 0xFF].reset();
 }
 
 // Out of pairs: those of attributes that no window cell shows any more are
@@ -108,7 +110,8 @@ const Look& look_of(int attr) {
 
 const cchar_t& curses_cell(Cell cell) {
     const Look& look = look_of(cell.attr);
-    LookCells& row = look_cells[cell.attr];
+    if (!look_cells[cell.attr]) look_cells[cell.attr] = std::make_unique<LookCells>();
+    LookCells& row = *look_cells[cell.attr];
     cchar_t& cc = row.cells[cell.ch];
     if (row.known[cell.ch]) return cc;
     wchar_t text[2] = {0, 0};

@@ -195,7 +195,7 @@ TEST(Records, SortThreadsIsTheStableSortByCompareThreads) {
 
 // Sorting for writing places the threads by their rank in the list as read
 // and merged, against a stable sort by compare_threads of the same threads:
-// after categories came and went (sorted each time), and with a rank that
+// with no sort since, after categories came and went (sorted each time), and with a rank that
 // no longer fits (a title made equal to another, a rank given twice), where the sort must
 // be done as before from the order the threads stood in.
 TEST(Records, WritingOrderByListRankIsTheStableSort) {
@@ -213,8 +213,8 @@ TEST(Records, WritingOrderByListRankIsTheStableSort) {
         DuplicateMerge m;
         while (!merge_duplicates_step(m, f)) {
         }
-        ASSERT_EQ(f.list_rank.size(), f.threads.size());
-        for (int pass = 0; pass < 1 + round % 3; ++pass) {
+        ASSERT_TRUE(f.list_ranked);
+        for (int pass = 0; pass < round % 3; ++pass) {
             for (Thread& t : f.threads)
                 t.category = static_cast<Category>(rng() % 9);
             sort_threads(f);
@@ -227,7 +227,7 @@ TEST(Records, WritingOrderByListRankIsTheStableSort) {
                     break;
                 }
         }
-        if (round % 5 == 4) f.list_rank[0] = f.list_rank[1];
+        if (round % 5 == 4 && f.list_rank.size() > 1) f.list_rank[0] = f.list_rank[1];
         for (Thread& t : f.threads)
             t.category = CATEGORY_NONE;
         Forum g; // the same threads in the same order, for the stable sort
