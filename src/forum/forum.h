@@ -107,8 +107,8 @@ class ThreadNumbers {
 
     size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
-    ThreadNumber* begin() { return capacity_ ? store_.heap : &store_.one; }
-    const ThreadNumber* begin() const { return capacity_ ? store_.heap : &store_.one; }
+    ThreadNumber* begin() { return on_heap() ? store_.heap : &store_.one; }
+    const ThreadNumber* begin() const { return on_heap() ? store_.heap : &store_.one; }
     ThreadNumber* end() { return begin() + count_; }
     const ThreadNumber* end() const { return begin() + count_; }
     ThreadNumber& operator[](size_t i) { return begin()[i]; }
@@ -117,39 +117,47 @@ class ThreadNumbers {
     const ThreadNumber& front() const { return begin()[0]; }
     ThreadNumber& back() { return begin()[count_ - 1]; }
     const ThreadNumber& back() const { return begin()[count_ - 1]; }
-    void clear() { count_ = 0; } // a heap block is kept for reuse
+    void clear() { release(); }
 
     // Throws std::bad_alloc when a heap block cannot be had.
     void push_back(const ThreadNumber& n) {
-        if (count_ == 0 && capacity_ == 0) {
+        if (count_ == 0) {
             store_.one = n;
         } else {
-            if (count_ >= (capacity_ ? capacity_ : 1)) grow();
+            if (count_ == 1 || count_ == capacity()) grow();
             store_.heap[count_] = n;
         }
         ++count_;
     }
 
   private:
+    // The numbers are held in place while there is at most one; a heap
+    // block's room follows from the count (4, then doubled as it fills), so
+    // no field records it.
+    bool on_heap() const { return count_ > 1; }
+    uint32_t capacity() const {
+        uint32_t room = 4;
+        while (room < count_)
+            room *= 2;
+        return room;
+    }
     // Moves the numbers to a heap block of twice the room.
     void grow() {
-        uint32_t room = capacity_ ? capacity_ * 2 : 4;
+        uint32_t room = count_ == 1 ? 4 : capacity() * 2;
         ThreadNumber* block = new ThreadNumber[room];
         for (uint32_t i = 0; i < count_; ++i)
             block[i] = begin()[i];
-        release();
+        if (on_heap()) delete[] store_.heap;
         store_.heap = block;
-        capacity_ = room;
     }
     void release() {
-        if (capacity_) delete[] store_.heap;
-        capacity_ = 0;
+        if (on_heap()) delete[] store_.heap;
+        count_ = 0;
     }
     void take(ThreadNumbers& other) {
         store_ = other.store_;
         count_ = other.count_;
-        capacity_ = other.capacity_;
-        other.count_ = other.capacity_ = 0;
+        other.count_ = 0;
     }
 
     union Store {
@@ -158,15 +166,17 @@ class ThreadNumbers {
         Store() : one() {}
     } store_;
     uint32_t count_ = 0;
-    uint32_t capacity_ = 0; // 0: the number, if any, is held in place
 };
 
 struct MessageStats {
     DosDateTime first_date;
     DosDateTime last_date;
+    int32_t message_count = 0;
+    // The messages of the last session addressed to the user. They are
+    // among the messages on disk, so only a thread with statistics has any.
+    int32_t personal_count = 0;
     int64_t text_start = 0; // start of the thread's last run of messages
     int64_t text_end = 0;   // end of that run
-    int32_t message_count = 0;
     int64_t byte_count = 0;
 };
 
@@ -191,15 +201,27 @@ struct Thread {
     uint8_t keyword_flags = 0;
     char mark = ' '; // 'R' download, ' ' bypass
     int32_t message_count = 0;
-    int32_t personal_count = 0;
-    std::unique_ptr<MessageStats> stats;
-    ThreadNumbers numbers; // in merge order, at least one
     // For a keyword reason: the keyword's place in its list.
     int32_t reason_index = -1;
+    std::unique_ptr<MessageStats> stats; // also holds the personal count
+    // In merge order, at least one. Its tail padding holds seen_block.
+    [[no_unique_address]] ThreadNumbers numbers;
     // The date of the history block whose line set seen_before (zero: a
     // line of the history section, which has no date).
     DosDateTime seen_block;
 };
+// A million threads are held at once: every byte here costs a megabyte.
+static_assert(sizeof(Thread) == 64, "Thread grew: check its field order and padding");
+
+// The messages of the last session addressed to the user.
+inline int32_t personal_count(const Thread& t) {
+    return t.stats ? t.stats->personal_count : 0;
+}
+// Throws std::bad_alloc when the statistics cannot be had.
+inline void add_personal_count(Thread& t, int32_t n) {
+    if (!t.stats) t.stats = std::make_unique<MessageStats>();
+    t.stats->personal_count += n;
+}
 
 struct Forum {
     std::string name;

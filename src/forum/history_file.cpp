@@ -392,7 +392,7 @@ bool rewrite_marks(std::FILE* f, const Forum& forum) {
     chunk.start = std::ftell(f);
     if (chunk.start < 0) return false;
     for (const Thread& t : forum.threads) {
-        bool all_personal = t.personal_count == t.message_count;
+        bool all_personal = personal_count(t) == t.message_count;
         ThreadLine line = thread_line(' ', t);
         chunk.blank.append(line.text, line.size).append("\r\n");
         line.text[0] = all_personal || t.mark == 'R' ? 'R' : ' ';

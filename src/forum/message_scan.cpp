@@ -133,7 +133,7 @@ void count_message(MessageStage& s, Forum& forum, const Header& h) {
         end_run(forum, s.previous_thread, h.start);
     if (thread >= 0) {
         if (!first_pass)
-            ++forum.threads[thread].personal_count;
+            add_personal_count(forum.threads[thread], 1); // has statistics from pass 1
         else
             add_to_stats(s, forum.threads[thread], thread, h);
     }

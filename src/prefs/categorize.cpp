@@ -138,7 +138,7 @@ bool match_keywords_step(Forum& forum, int32_t step_budget, Settings& settings) 
 }
 
 uint8_t category_reason(const Thread& thread, const Settings& settings) {
-    if (thread.personal_count > 0) return REASON_PERSONAL;
+    if (personal_count(thread) > 0) return REASON_PERSONAL;
     if (settings.history_mode == HISTORY_READ) {
         if (thread.history_flags & read_before) return REASON_HISTORY_READ;
         if (thread.history_flags & seen_before) return REASON_HISTORY_BYPASSED;
@@ -163,8 +163,8 @@ Category thread_category(const Thread& thread, const Settings& settings) {
 char default_mark(const Thread& thread, const Settings& settings) {
     // A rerun on the same thread list gives back the marks of the earlier run.
     if (settings.rerun_mode == 2) return (thread.history_flags & read_in_this_list) ? 'R' : ' ';
-    if (thread.personal_count > 0)
-        return settings.skip_complete && thread.personal_count == thread.message_count ? ' ' : 'R';
+    if (personal_count(thread) > 0)
+        return settings.skip_complete && personal_count(thread) == thread.message_count ? ' ' : 'R';
     if (settings.history_mode == HISTORY_READ && (thread.history_flags & seen_before))
         return (thread.history_flags & read_before) ? 'R' : ' ';
     if (settings.history_mode == HISTORY_NONE && thread.stats) return 'R';

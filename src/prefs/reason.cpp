@@ -68,9 +68,9 @@ std::string history_details(const Thread& thread) {
 }
 
 void personal_words(const Thread& thread, const Settings& settings, ReasonWords& w) {
-    w.rule = "PERSONAL: " + number(thread.personal_count) + " of its " +
+    w.rule = "PERSONAL: " + number(personal_count(thread)) + " of its " +
              number(thread.message_count) + " messages came to you in the last session";
-    if (thread.personal_count != thread.message_count) return;
+    if (personal_count(thread) != thread.message_count) return;
     w.details = settings.skip_complete
                     ? "All of them are to you, so S proposes it for bypass"
                     : "All of them are to you: with S it would be proposed for bypass";

@@ -52,7 +52,7 @@ Snapshot snapshot(const Forum& f) {
     Snapshot s;
     for (const Thread& t : f.threads) {
         std::string row = std::string(t.title) + "|" + std::to_string(t.section) + "|" +
-                          std::to_string(t.message_count) + "|" + std::to_string(t.personal_count);
+                          std::to_string(t.message_count) + "|" + std::to_string(personal_count(t));
         for (const ThreadNumber& n : t.numbers)
             row += "|" + std::to_string(n.number) + ":" + std::to_string(n.message_count);
         if (t.stats)

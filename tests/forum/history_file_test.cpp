@@ -82,7 +82,7 @@ TEST_F(History, NewListCarriesTheHistoryOn) {
     fresh_forum();
     add("Fresh", 1, 301, 4);
     add("PRINTER problems", 4, 300, 2);  // found whatever the letter case
-    forum.threads[0].personal_count = 4; // every message came to the user
+    add_personal_count(forum.threads[0], 4); // every message came to the user
     visit(seconds_later(feb21, 7 * 86400), {});
     EXPECT_EQ(forum.threads[0].history_flags, 0);
     EXPECT_EQ(forum.threads[1].history_flags, seen_before | read_before);

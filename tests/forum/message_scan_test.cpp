@@ -45,7 +45,7 @@ struct Scan {
             ASSERT_LT(++steps, 1000000);
         message_stage_end(stage);
     }
-    int32_t personal(int i) const { return forum.threads[size_t(i)].personal_count; }
+    int32_t personal(int i) const { return personal_count(forum.threads[size_t(i)]); }
     const MessageStats* stats(int i) const { return forum.threads[size_t(i)].stats.get(); }
     bool warned() const {
         return services.altered_warnings == 1;

@@ -78,7 +78,7 @@ inline void check_forum(const Forum& forum, bool merged) {
         FUZZ_CHECK(length == 0 || t.title[length - 1] != ' ');
         FUZZ_CHECK(!t.numbers.empty());
         FUZZ_CHECK(t.mark == 'R' || t.mark == ' ');
-        FUZZ_CHECK(t.personal_count >= 0);
+        FUZZ_CHECK(personal_count(t) >= 0);
         int64_t sum = 0;
         for (const ThreadNumber& n : t.numbers)
             sum += n.message_count;

@@ -328,9 +328,9 @@ void build(Forum& forum, Settings& settings, const ThreadSetup& c) {
     forum.rerun = c.rerun;
     add_thread(forum, "Flame war", 1, 100, c.messages);
     Thread& t = forum.threads[0];
-    t.personal_count = c.personal;
     t.history_flags = c.history;
     if (c.stats) t.stats = std::make_unique<MessageStats>();
+    if (c.personal) add_personal_count(t, c.personal);
     for (int list = SS; list <= GN; ++list)
         add_keyword(list_of(forum, List(list)), "nothing*like*it");
     for (List list : c.matching)
@@ -437,7 +437,7 @@ TEST(Categorize, ThreadsAreGroupedByCategorySectionAndFoldedTitle) {
     add_thread(forum, "Wanted: CPU", 5, 4, 1);
     add_thread(forum, "Help", 2, 5, 1);
     add_thread(forum, "wanted: RAM", 2, 6, 1);
-    forum.threads[4].personal_count = 1;
+    add_personal_count(forum.threads[4], 1);
     categorize_forum(forum, true, settings);
     std::vector<std::string> order;
     for (const Thread& t : forum.threads)

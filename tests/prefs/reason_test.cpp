@@ -154,7 +154,6 @@ void build(Forum& forum, Settings& settings, const Case& c) {
     forum.rerun = c.rerun;
     add_thread(forum, "Old flame war", 1, 100, c.messages);
     Thread& t = forum.threads[0];
-    t.personal_count = c.personal;
     t.history_flags = c.history;
     t.seen_block = {static_cast<uint16_t>(11 * 512 + 2 * 32 + 14),
                     static_cast<uint16_t>(14 * 2048 + 30 * 32 + 1)};
@@ -162,6 +161,7 @@ void build(Forum& forum, Settings& settings, const Case& c) {
         t.stats = std::make_unique<MessageStats>();
         t.stats->message_count = 2;
     }
+    if (c.personal) add_personal_count(t, c.personal);
     for (int list = SS; list <= GN; ++list)
         add_keyword(list_of(forum, List(list)), "nothing*like*it");
     if (c.matching != NO_LIST) add_keyword(list_of(forum, c.matching), "|flame");
