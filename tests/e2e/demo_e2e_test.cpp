@@ -6,25 +6,15 @@
 #include <filesystem>
 
 #include "harness.h"
+#include "run_through.h"
 
 namespace {
 
 using e2e::row_has;
 
-// A copy of demo/ with the fetch times scripts/demo.sh gives it.
-void copy_demo(const e2e::Scratch& dir) {
-    std::filesystem::copy(E2E_DEMO_DIR, dir.path, std::filesystem::copy_options::recursive);
-    dir.set_time("FORUMS/PCHARD.QSN", 1991, 2, 21, 14, 30);
-    dir.set_time("FORUMS/PROGLANG.QSN", 1991, 2, 21, 14, 32);
-    dir.set_time("FORUMS/ASTRO.QSN", 1991, 2, 21, 14, 35);
-    dir.set_time("FORUMS/GARDEN.QSN", 1991, 2, 21, 14, 38);
-    for (const char* name : {"FORUMS/PCHARD.MSG", "FORUMS/PROGLANG.MSG", "FORUMS/PCHARD.MRK"})
-        dir.set_time(name, 1991, 2, 21, 14, 39);
-}
-
 TEST(DemoSet, FirstForumShowsEveryCategoryAndItsSectionNames) {
     e2e::Scratch dir;
-    copy_demo(dir);
+    e2e::copy_demo(dir);
     auto s = e2e::start({.dir = dir.path, .env = {{"TAPPATH", dir.path}}, .rows = 90});
     // The mark file holds a request for a thread no longer listed.
     ASSERT_TRUE(s->wait_for_text("Unknown Threads in MRK")) << s->screen_text();

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "harness.h"
+#include "run_through.h"
 
 namespace fs = std::filesystem;
 
@@ -23,28 +24,6 @@ namespace {
 e2e::PlainRun report(const std::vector<std::string>& words, const std::string& dir,
                      const std::vector<std::pair<std::string, std::string>>& env) {
     return e2e::run_without_terminal({.args = words, .dir = dir, .env = env});
-}
-
-// The demo set in a scratch directory, with the thread-list times the demo
-// script gives it (version control keeps no file times).
-void copy_demo(const e2e::Scratch& dir) {
-    fs::copy(VEXLAN_DEMO_DIR, dir.path, fs::copy_options::recursive);
-    const std::pair<const char*, const char*> times[] = {
-        {"FORUMS/PCHARD.QSN", "1991-02-21 14:30:02"},
-        {"FORUMS/PROGLANG.QSN", "1991-02-21 14:32:10"},
-        {"FORUMS/ASTRO.QSN", "1991-02-21 14:35:40"},
-        {"FORUMS/GARDEN.QSN", "1991-02-21 14:38:00"},
-        {"FORUMS/PCHARD.MSG", "1991-02-21 14:38:30"},
-        {"FORUMS/PROGLANG.MSG", "1991-02-21 14:38:30"},
-        {"FORUMS/PCHARD.MRK", "1991-02-21 14:38:30"},
-    };
-    for (const auto& [name, when] : times) {
-        std::tm tm{};
-        ::strptime(when, "%Y-%m-%d %H:%M:%S", &tm);
-        tm.tm_isdst = -1;
-        const timespec t[2] = {{std::mktime(&tm), 0}, {std::mktime(&tm), 0}};
-        ::utimensat(AT_FDCWD, dir.file(name).c_str(), t, 0);
-    }
 }
 
 // Every file below the directory with its bytes and its time stamp.
@@ -114,7 +93,7 @@ std::vector<std::vector<std::string>> tsv_rows(const std::string& text) {
 // run's (four forums).
 TEST(Report, DemoSetMatchesTheStoredReportAndChangesNoFile) {
     e2e::Scratch dir, tmp;
-    copy_demo(dir);
+    e2e::copy_demo(dir);
     const std::vector<std::pair<std::string, std::string>> env = {{"TAPPATH", dir.path},
                                                                   {"TMPDIR", tmp.path}};
     const auto before = snapshot(dir.path);
@@ -137,7 +116,7 @@ TEST(Report, DemoSetMatchesTheStoredReportAndChangesNoFile) {
 // same marks. PCHARD has every category.
 TEST(Report, AgreesWithTheMarkingScreenOnEveryThread) {
     e2e::Scratch dir;
-    copy_demo(dir);
+    e2e::copy_demo(dir);
     const e2e::PlainRun run = report({"--report"}, dir.path, {{"TAPPATH", dir.path}});
     ASSERT_EQ(run.status, 4) << run.err;
     std::vector<std::vector<std::string>> report;

@@ -3,11 +3,14 @@
  */
 #include "run_through.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -109,13 +112,23 @@ void copy_demo(const Scratch& dir) {
     fs::copy(VEXLAN_DEMO_DIR, dir.path,
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     fs::remove(dir.file("README.txt"));
-    const char* forums[] = {"PCHARD.QSN", "PROGLANG.QSN", "ASTRO.QSN", "GARDEN.QSN"};
-    const int minutes[][2] = {{14, 30}, {14, 32}, {14, 35}, {14, 38}};
-    for (int i = 0; i < 4; ++i)
-        dir.set_time(std::string("FORUMS/") + forums[i], 1991, 2, 21, minutes[i][0],
-                     minutes[i][1]);
-    for (const char* name : {"PCHARD.MSG", "PROGLANG.MSG", "PCHARD.MRK"})
-        dir.set_time(std::string("FORUMS/") + name, 1991, 2, 21, 14, 38);
+    // The times scripts/demo.sh gives the files (version control keeps none).
+    const std::pair<const char*, const char*> times[] = {
+        {"FORUMS/PCHARD.QSN", "1991-02-21 14:30:02"},
+        {"FORUMS/PROGLANG.QSN", "1991-02-21 14:32:10"},
+        {"FORUMS/ASTRO.QSN", "1991-02-21 14:35:40"},
+        {"FORUMS/GARDEN.QSN", "1991-02-21 14:38:00"},
+        {"FORUMS/PCHARD.MSG", "1991-02-21 14:38:30"},
+        {"FORUMS/PROGLANG.MSG", "1991-02-21 14:38:30"},
+        {"FORUMS/PCHARD.MRK", "1991-02-21 14:38:30"},
+    };
+    for (const auto& [name, when] : times) {
+        std::tm tm{};
+        ::strptime(when, "%Y-%m-%d %H:%M:%S", &tm);
+        tm.tm_isdst = -1;
+        const timespec t[2] = {{std::mktime(&tm), 0}, {std::mktime(&tm), 0}};
+        ::utimensat(AT_FDCWD, dir.file(name).c_str(), t, 0);
+    }
 }
 
 } // namespace e2e

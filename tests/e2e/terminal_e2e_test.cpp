@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "harness.h"
+#include "run_through.h"
 
 namespace {
 
@@ -146,18 +147,6 @@ TEST(RealTerminal, AltCAsAnEightBitCharacterEndsTheRun) {
     }
 }
 
-// The demo forum set in a scratch directory, with the times the demo script
-// gives its files.
-void copy_demo(const e2e::Scratch& dir) {
-    std::filesystem::copy(VEXLAN_DEMO_DIR, dir.path, std::filesystem::copy_options::recursive);
-    dir.set_time("FORUMS/PCHARD.QSN", 1991, 2, 21, 14, 30);
-    dir.set_time("FORUMS/PROGLANG.QSN", 1991, 2, 21, 14, 32);
-    dir.set_time("FORUMS/ASTRO.QSN", 1991, 2, 21, 14, 35);
-    dir.set_time("FORUMS/GARDEN.QSN", 1991, 2, 21, 14, 38);
-    for (const char* name : {"FORUMS/PCHARD.MSG", "FORUMS/PROGLANG.MSG", "FORUMS/PCHARD.MRK"})
-        dir.set_time(name, 1991, 2, 21, 14, 38);
-}
-
 // A category header line: its name from column 1 (a thread line has its
 // message count in columns 0 to 2).
 bool is_header(const e2e::Session& s, int row) {
@@ -171,7 +160,7 @@ bool is_header(const e2e::Session& s, int row) {
 // SUPPRESSED threads look like none).
 TEST(RealTerminal, WheelUpNeverShowsAHeaderWithoutItsThreads) {
     e2e::Scratch dir;
-    copy_demo(dir);
+    e2e::copy_demo(dir);
     auto s = e2e::start({.dir = dir.path});
     ASSERT_TRUE(s->wait_for_text("Should they be deleted?")) << s->screen_text();
     s->send(e2e::key::enter);
