@@ -15,7 +15,7 @@
  *   help_ids.h        the help contexts (driver only)
  *   help_topics.cpp   the help texts
  *   forum_list.cpp    find_forums, select_forums_from_params, sort_forums
- *   forum_loop.cpp    run_forum_loop, order_threads_for_writing, print_summary
+ *   forum_loop.cpp    run_forum_loop, print_summary
  *   report.cpp        --report: the proposals on standard output, no screen
  *
  * Layering: on top; includes any part. The driver's headers (this one and
@@ -91,7 +91,6 @@ int compare_forums(const Forum& a, const Forum& b);
 void sort_forums(ForumTable& table, int count);
 // Walks the forums; returns when the walk is over (Alt-C does not return).
 void run_forum_loop(ForumTable& table, Settings& settings);
-void order_threads_for_writing(Forum& forum);
 void print_summary(const Settings& settings);
 
 // ---- helpers shared inside the driver (and its tests) -------------------------------

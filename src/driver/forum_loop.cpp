@@ -69,7 +69,6 @@ int visit_forum(Forum& forum, Settings& settings) {
         if (result == READ_WRITE_ERROR) step = MARK_EXIT;
     }
     if (write) {
-        order_threads_for_writing(forum);
         if (!update_forum_files(forum, settings)) step = MARK_EXIT;
     } else {
         // Nothing of this visit is written: the run's totals count again
@@ -120,12 +119,6 @@ void run_forum_loop(ForumTable& table, Settings& settings) {
         step = visit_forum(*table.forums[position], settings);
         if (step == MARK_EXIT) return;
     }
-}
-
-void order_threads_for_writing(Forum& forum) {
-    for (Thread& thread : forum.threads)
-        thread.category = CATEGORY_NONE;
-    sort_threads(forum);
 }
 
 // The figures are the estimates panel's own line, so the two always agree

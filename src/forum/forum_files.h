@@ -51,14 +51,29 @@ std::string_view without_line_end(const char* line);
 void history_temp_built(const std::string& temp_name);
 bool history_temp_take(const std::string& temp_name);
 
+// The order the writers take the threads in: by section, then by title
+// (what sort_threads gives once the categories are cleared). `at[j]` is the
+// index of the j-th thread to write; empty when the threads stand in that
+// order.
+struct WritingOrder {
+    std::vector<uint32_t> at;
+    uint32_t operator[](size_t j) const { return at.empty() ? uint32_t(j) : at[j]; }
+};
+// The writing order of the forum's threads, found from their list ranks
+// without moving a thread when the ranks give a strict order; otherwise the
+// categories are cleared and the threads sorted into it.
+WritingOrder writing_order(Forum& forum);
+
 // The halves of update_forum_files, sharing the write-error flag. Each
 // first writes its temporary file in full (1, or 0 after a reported write
 // error, the temporary removed), then replaces the old file with it (1, or 0
 // after a reported failure). `written` tells whether there is a history
 // temporary to replace; `empty` whether the new mark file holds nothing.
-int write_history_temp(Forum& forum, Settings& settings, bool& write_error, bool& written);
+int write_history_temp(Forum& forum, Settings& settings, const WritingOrder& order,
+                       bool& write_error, bool& written);
 int replace_history(Forum& forum, Settings& settings);
-int write_mark_temp(Forum& forum, Settings& settings, bool& write_error, bool& empty);
+int write_mark_temp(Forum& forum, Settings& settings, const WritingOrder& order,
+                    bool& write_error, bool& empty);
 int replace_mark_file(Forum& forum, Settings& settings, bool empty);
 
 // A mark-file request: "REA THR NUM : %ld" with every blank standing for any

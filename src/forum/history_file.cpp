@@ -360,46 +360,67 @@ void history_stage_end(std::unique_ptr<HistoryStage>& stage) {
 // ---- writing -------------------------------------------------------------------------
 
 namespace {
-constexpr size_t REWRITE_CHUNK = 65536;
+constexpr size_t REWRITE_CHUNK = size_t(1) << 20;
 
-// Placeholder lines as the reading stage wrote them (`blank`) and the same
-// lines with the final marks (`marked`); both always have the same length.
+// A run of placeholder lines as the reading stage wrote them, put together
+// again from the threads, and where the final marks go in it.
 struct MarkChunk {
     long start = 0;
-    std::string blank, marked;
+    std::string text;             // the placeholder lines
+    size_t size = 0;              // bytes of text in use
+    std::vector<uint32_t> marked; // offsets of the lines that get "R"
+    std::string found;            // what the file holds there
 };
 
 // Checks that the file holds exactly the chunk's placeholders, then writes
-// the marked lines over them: no byte outside those lines can change.
+// the marked lines over them: no byte outside those lines can change. The
+// pages written are sent on to the disk at once, so that the sync at the
+// replacement finds little left to do.
 bool rewrite_chunk(std::FILE* f, MarkChunk& c) {
-    std::string found(c.blank.size(), '\0');
-    bool ok = std::fseek(f, c.start, SEEK_SET) == 0 &&
-              std::fread(found.data(), 1, found.size(), f) == found.size() && found == c.blank &&
-              std::fseek(f, c.start, SEEK_SET) == 0 && write_text(f, c.marked);
-    c.start += static_cast<long>(c.blank.size());
-    c.blank.clear();
+    const std::string_view blank(c.text.data(), c.size);
+    c.found.resize(c.size);
+    const int fd = stream_fd(f);
+    bool ok = std::fflush(f) == 0 &&
+              file_call_pread(fd, c.found.data(), c.size, c.start, stream_path(f)) ==
+                  static_cast<ssize_t>(c.size) &&
+              std::string_view(c.found) == blank;
+    for (uint32_t at : c.marked)
+        c.text[at] = 'R';
+    ok = ok && std::fseek(f, c.start, SEEK_SET) == 0 && write_text(f, blank);
+    if (ok) start_writeback(fd, c.start, static_cast<off_t>(c.size));
+    c.start += static_cast<long>(c.size);
+    c.size = 0;
     c.marked.clear();
     return ok;
 }
 
 // Puts each thread's final mark over the blank of its placeholder line in
 // the current block: "R" also when every message of the thread came to the
-// user in the last session.
-bool rewrite_marks(std::FILE* f, const Forum& forum) {
+// user in the last session. The lines stand in the writing order.
+bool rewrite_marks(std::FILE* f, const Forum& forum, const WritingOrder& order) {
     char first[LINE_SIZE];
     if (!read_line(first, sizeof first, f) || std::strncmp(first, " 63TS", 5) != 0) return false;
     MarkChunk chunk;
     chunk.start = std::ftell(f);
     if (chunk.start < 0) return false;
-    for (const Thread& t : forum.threads) {
-        bool all_personal = personal_count(t) == t.message_count;
+    chunk.text.resize(REWRITE_CHUNK + sizeof(ThreadLine::text) + 2);
+    const std::vector<Thread>& threads = forum.threads;
+    const size_t n = threads.size();
+    constexpr size_t AHEAD = 16;
+    for (size_t j = 0; j < n; ++j) {
+        if (j + AHEAD < n) prefetch(&threads[order[j + AHEAD]]);
+        const Thread& t = threads[order[j]];
         ThreadLine line = thread_line(' ', t);
-        chunk.blank.append(line.text, line.size).append("\r\n");
-        line.text[0] = all_personal || t.mark == 'R' ? 'R' : ' ';
-        chunk.marked.append(line.text, line.size).append("\r\n");
-        if (chunk.blank.size() >= REWRITE_CHUNK && !rewrite_chunk(f, chunk)) return false;
+        if (personal_count(t) == t.message_count || t.mark == 'R')
+            chunk.marked.push_back(static_cast<uint32_t>(chunk.size));
+        char* at = chunk.text.data() + chunk.size;
+        std::memcpy(at, line.text, line.size);
+        at[line.size] = '\r';
+        at[line.size + 1] = '\n';
+        chunk.size += line.size + 2;
+        if (chunk.size >= REWRITE_CHUNK && !rewrite_chunk(f, chunk)) return false;
     }
-    return (chunk.blank.empty() || rewrite_chunk(f, chunk)) && std::fflush(f) == 0;
+    return (chunk.size == 0 || rewrite_chunk(f, chunk)) && std::fflush(f) == 0;
 }
 
 bool write_keywords(std::FILE* f, const char* head, int section, const KeywordList& list) {
@@ -434,7 +455,8 @@ bool append_preferences(std::FILE* f, const Forum& forum) {
 }
 } // namespace
 
-int write_history_temp(Forum& forum, Settings& settings, bool& write_error, bool& written) {
+int write_history_temp(Forum& forum, Settings& settings, const WritingOrder& order,
+                       bool& write_error, bool& written) {
     std::string temp_name = forum_file_name(settings.history_dir, forum, ".vx$");
     written = false;
     WorkFile f;
@@ -450,7 +472,7 @@ int write_history_temp(Forum& forum, Settings& settings, bool& write_error, bool
         return 0;
     }
     report_port().line("   Updating VXH");
-    bool ok = (settings.aging_count == 0 || rewrite_marks(f.get(), forum)) &&
+    bool ok = (settings.aging_count == 0 || rewrite_marks(f.get(), forum, order)) &&
               append_preferences(f.get(), forum);
     if (!close_checked(f) || !ok) {
         dos_remove(temp_name);

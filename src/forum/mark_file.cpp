@@ -168,29 +168,49 @@ void mark_stage_end(std::unique_ptr<MarkStage>& stage) {
 // ---- writing -------------------------------------------------------------------------
 
 namespace {
-// Appends the requests of the threads marked "R"; false on a write error.
-// `empty` tells whether the file holds nothing at all afterwards.
-bool append_requests(std::FILE* f, const Forum& forum, bool& empty) {
+constexpr size_t REQUEST_CHUNK = size_t(1) << 20;
+
+// Appends the requests of the threads marked "R", in the writing order, a
+// large run of lines to each write; false on a write error. `empty` tells
+// whether the file holds nothing at all afterwards.
+bool append_requests(std::FILE* f, const Forum& forum, const WritingOrder& order, bool& empty) {
+    std::string text(REQUEST_CHUNK + 64, '\0');
+    size_t size = 0;
     bool ok = true;
-    for (const Thread& t : forum.threads) {
+    const std::vector<Thread>& threads = forum.threads;
+    const size_t n = threads.size();
+    constexpr size_t AHEAD = 16;
+    for (size_t j = 0; ok && j < n; ++j) {
+        if (j + AHEAD < n) prefetch(&threads[order[j + AHEAD]].mark);
+        const Thread& t = threads[order[j]];
         if (t.mark != 'R') continue;
-        for (const ThreadNumber& n : t.numbers) {
-            char line[40] = "REA THR NUM: ";
-            char* end = std::to_chars(line + 13, line + sizeof line, n.number).ptr;
-            ok = ok && write_line(f, std::string_view(line, static_cast<size_t>(end - line)));
+        for (const ThreadNumber& number : t.numbers) {
+            char* line = text.data() + size;
+            std::memcpy(line, "REA THR NUM: ", 13);
+            char* end = std::to_chars(line + 13, line + 40, number.number).ptr;
+            end[0] = '\r';
+            end[1] = '\n';
+            size = static_cast<size_t>(end + 2 - text.data());
+            if (size >= REQUEST_CHUNK) {
+                ok = write_text(f, std::string_view(text.data(), size));
+                size = 0;
+            }
         }
     }
+    ok = ok && (size == 0 || write_text(f, std::string_view(text.data(), size)));
     ok = ok && std::fflush(f) == 0;
+    if (ok) start_writeback(stream_fd(f), 0, 0);
     empty = ok && file_length(f) == 0;
     return ok;
 }
 } // namespace
 
-int write_mark_temp(Forum& forum, Settings& settings, bool& write_error, bool& empty) {
+int write_mark_temp(Forum& forum, Settings& settings, const WritingOrder& order,
+                    bool& write_error, bool& empty) {
     std::string temp_name = forum_file_name(settings.forum_dir, forum, ".mr$");
     report_port().line("   Updating MRK");
     WorkFile f(dos_fopen(temp_name, "ab"));
-    if (!f || !append_requests(f.get(), forum, empty)) write_error = true;
+    if (!f || !append_requests(f.get(), forum, order, empty)) write_error = true;
     if (f && !close_checked(f)) write_error = true;
     if (!write_error) return 1;
     dos_remove(temp_name);

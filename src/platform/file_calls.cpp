@@ -287,3 +287,26 @@ int file_call_dir_fsync(int fd, std::string_view path) {
 bool file_call_alloc(std::string_view path) {
     return !fault_fails(FileCall::alloc, path);
 }
+
+ssize_t file_call_pread(int fd, void* buf, size_t size, off_t at, std::string_view path) {
+    size_t done = 0;
+    while (done < size) {
+        int error = platform_fault(FileCall::read, path);
+        if (error && error != EINTR) {
+            errno = error;
+            return -1;
+        }
+        size_t chunk = size - done;
+        if (error == EINTR && chunk > 1) chunk /= 2;
+        ssize_t got = ::pread(fd, static_cast<char*>(buf) + done, chunk, at + off_t(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return -1;
+        if (got == 0) break;
+        done += size_t(got);
+    }
+    return ssize_t(done);
+}
+
+void start_writeback(int fd, off_t at, off_t size) {
+    if (fd >= 0) ::sync_file_range(fd, at, size, SYNC_FILE_RANGE_WRITE);
+}

@@ -150,6 +150,13 @@ int file_call_unlink(const char* path);
 int file_call_dir_fsync(int fd, std::string_view path);
 // False (errno ENOMEM) when an allocation of the file code is to fail.
 bool file_call_alloc(std::string_view path);
+// pread through the hook as a read: the bytes read (all of them but at the
+// end of the file, an interrupted transfer taken up again), or -1.
+ssize_t file_call_pread(int fd, void* buf, size_t size, off_t at, std::string_view path);
+// Asks the system to start writing the range's pages (size 0: to the end
+// of the file) to disk without waiting, so that a later fsync has less
+// left to wait for. Only a hint: its failure changes nothing.
+void start_writeback(int fd, off_t at, off_t size);
 // A stream over `fd` that reads and writes through the hook; the fd is
 // closed with it. nullptr (fd still open) when it cannot be made.
 std::FILE* platform_stream(int fd, const char* stdio_mode, std::string_view path);

@@ -169,28 +169,6 @@ TEST(ForumWalk, AllKilledEndsWithoutAQuestionForward) {
     EXPECT_EQ(questions, 1);
 }
 
-TEST(OrderForWriting, UncategorizedBySectionThenTitle) {
-    Forum forum;
-    auto add = [&](const char* title, int section, Category category) {
-        Thread t;
-        std::snprintf(t.title, sizeof t.title, "%s", title);
-        t.section = static_cast<int16_t>(section);
-        t.category = category;
-        forum.threads.push_back(std::move(t));
-    };
-    add("beta", 2, CATEGORY_PERSONAL);
-    add("Alpha", 2, CATEGORY_UNKNOWN);
-    add("zulu", 1, CATEGORY_READ);
-    forum.thread_count = 3;
-    order_threads_for_writing(forum);
-    std::vector<std::string> titles;
-    for (const auto& t : forum.threads) {
-        titles.push_back(t.title);
-        EXPECT_EQ(t.category, CATEGORY_NONE);
-    }
-    EXPECT_EQ(titles, (std::vector<std::string>{"zulu", "Alpha", "beta"}));
-}
-
 TEST(Summary, ExactFormat) {
     EXPECT_EQ(summary_text(0, 0, 200),
               "\n\n\nSummary Statistics -->  Msgs:    0   KBytes:    0   Time:   0:00\n\n\n");
