@@ -78,9 +78,17 @@ int visit_forum(Forum& forum, Settings& settings) {
         forum.marked_messages = earlier_messages;
         forum.marked_bytes = earlier_bytes;
     }
-    free_forum_contents(forum);
     status_close();
     return step;
+}
+
+// The threads of the forum last visited are left to the end of the process:
+// freeing a million of them one by one would only hold up the exit. They
+// stay reachable from here, as memory held to the end should.
+void keep_until_exit(Forum& forum) {
+    static std::vector<Thread>* kept = new std::vector<Thread>;
+    *kept = std::move(forum.threads);
+    free_forum_contents(forum);
 }
 
 bool usable(const ForumTable& table, int position) {
@@ -110,14 +118,20 @@ int next_forum_position(const ForumTable& table, int position, int step, bool (*
     }
 }
 
+// Each forum's memory goes before the next one is read.
 void run_forum_loop(ForumTable& table, Settings& settings) {
     int position = -1;
     int step = MARK_DONE;
     for (;;) {
-        position = next_forum_position(table, position, step, ask_left_exit);
-        if (position < 0) return;
+        Forum* visited = position >= 0 ? table.forums[position].get() : nullptr;
+        position =
+            step == MARK_EXIT ? -1 : next_forum_position(table, position, step, ask_left_exit);
+        if (position < 0) {
+            if (visited) keep_until_exit(*visited);
+            return;
+        }
+        if (visited) free_forum_contents(*visited);
         step = visit_forum(*table.forums[position], settings);
-        if (step == MARK_EXIT) return;
     }
 }
 

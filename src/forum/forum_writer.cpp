@@ -19,41 +19,60 @@ bool order_of_ranks(const std::vector<uint32_t>& rank, std::vector<uint32_t>& at
     return true;
 }
 
-// Whether every thread sorts strictly after the one before it in the
-// order: by section, then by title with letters folded, as compare_threads
-// orders threads without a category. The threads are fetched from all
-// over the array, so each is asked for a few places ahead.
-bool strictly_ordered(const Forum& forum, const WritingOrder& order) {
+// Collects the requests in the order; false when a thread does not sort
+// strictly after the one before it. The threads are fetched from all over
+// the array, so each is asked for a few places ahead.
+bool collect_in_strict_order(const Forum& forum, WritingOrder& order) {
     const std::vector<Thread>& threads = forum.threads;
     const size_t n = threads.size();
     constexpr size_t AHEAD = 16;
-    for (size_t j = 1; j < n; ++j) {
-        if (j + AHEAD < n) prefetch(&threads[order[j + AHEAD]]);
-        const Thread& a = threads[order[j - 1]];
-        const Thread& b = threads[order[j]];
-        if (a.section != b.section) {
-            if (a.section > b.section) return false;
-        } else if (compare_titles(a.title, b.title) >= 0) {
-            return false;
-        }
+    order.requests.clear();
+    for (size_t j = 0; j < n; ++j) {
+        if (j + AHEAD < n) prefetch_thread(threads[order[j + AHEAD]]);
+        const Thread& t = threads[order[j]];
+        if (j > 0 && !follows_in_writing_order(threads[order[j - 1]], t)) return false;
+        add_requests(t, order.requests);
     }
     return true;
 }
 } // namespace
 
+// As compare_threads orders threads without a category: by section, then
+// by title with letters folded.
+bool follows_in_writing_order(const Thread& a, const Thread& b) {
+    if (a.section != b.section) return a.section < b.section;
+    return compare_titles(a.title, b.title) < 0;
+}
+
+void add_requests(const Thread& t, std::vector<int32_t>& requests) {
+    if (t.mark != 'R') return;
+    for (const ThreadNumber& n : t.numbers)
+        requests.push_back(n.number);
+}
+
 WritingOrder writing_order(Forum& forum) {
     WritingOrder order;
-    const size_t n = forum.threads.size();
-    if (forum.list_ranked && n >= 2 &&
-        (forum.list_rank.empty() || order_of_ranks(forum.list_rank, order.at)) &&
-        strictly_ordered(forum, order))
+    order.checked = false;
+    if (forum.list_ranked && forum.threads.size() >= 2 &&
+        (forum.list_rank.empty() || order_of_ranks(forum.list_rank, order.at)))
         return order;
-    order.at.clear();
-    order.at.shrink_to_fit();
+    return sorted_writing_order(forum);
+}
+
+WritingOrder sorted_writing_order(Forum& forum) {
     for (Thread& thread : forum.threads)
         thread.category = CATEGORY_NONE;
     sort_threads(forum);
-    return order;
+    return WritingOrder{};
+}
+
+void complete_writing_order(Forum& forum, WritingOrder& order) {
+    if (order.collected) return;
+    if (!collect_in_strict_order(forum, order)) {
+        order = sorted_writing_order(forum);
+        collect_in_strict_order(forum, order);
+    }
+    order.checked = order.collected = true;
 }
 
 // The write-error flag of the halves carries a missing history work file on
@@ -61,26 +80,30 @@ WritingOrder writing_order(Forum& forum) {
 // pass it to. The halves take the threads as they stand.
 int write_history(Forum& forum, Settings& settings) {
     bool write_error = false, written = false;
-    if (!write_history_temp(forum, settings, WritingOrder{}, write_error, written)) return 0;
+    WritingOrder order;
+    if (!write_history_temp(forum, settings, order, write_error, written)) return 0;
     return !written || replace_history(forum, settings);
 }
 
 int write_mark_file(Forum& forum, Settings& settings) {
     bool write_error = false, empty = false;
-    if (!write_mark_temp(forum, settings, WritingOrder{}, write_error, empty)) return 0;
+    WritingOrder order;
+    complete_writing_order(forum, order);
+    if (!write_mark_temp(forum, settings, order.requests, write_error, empty)) return 0;
     return replace_mark_file(forum, settings, empty);
 }
 
 // Both new files are written in full before either replaces its old file,
 // so a failed write leaves the history and the mark file as they were.
 int update_forum_files(Forum& forum, Settings& settings) {
-    const WritingOrder order = writing_order(forum);
+    WritingOrder order = writing_order(forum);
     bool write_error = false, history_written = false, mark_empty = false;
     if (!write_history_temp(forum, settings, order, write_error, history_written)) {
         dos_remove(forum_file_name(settings.forum_dir, forum, ".mr$")); // no work file is left
         return 0;
     }
-    if (!write_mark_temp(forum, settings, order, write_error, mark_empty)) {
+    complete_writing_order(forum, order);
+    if (!write_mark_temp(forum, settings, order.requests, write_error, mark_empty)) {
         if (history_written) dos_remove(forum_file_name(settings.history_dir, forum, ".vx$"));
         return 0;
     }

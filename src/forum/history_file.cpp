@@ -20,24 +20,36 @@ namespace {
 using Step = HistoryStep;
 
 // A thread line: the mark, the section as "%2d" and the title in lower
-// case. Written once or twice per thread, so formatted by hand.
+// case. Written once or twice per thread, so formatted by hand: the title's
+// whole field is folded at once and the line's length cut after.
+constexpr size_t THREAD_LINE_ROOM = 1 + 6 + TITLE_MAX; // a 16-bit section takes at most 6
+
+size_t put_thread_line(char* out, char mark, const Thread& t) {
+    out[0] = mark;
+    size_t size = 1;
+    if (t.section >= 0 && t.section < 100) {
+        out[1] = t.section < 10 ? ' ' : static_cast<char>('0' + t.section / 10);
+        out[2] = static_cast<char>('0' + t.section % 10);
+        size = 3;
+    } else {
+        size = static_cast<size_t>(std::to_chars(out + 1, out + 7, int(t.section)).ptr - out);
+    }
+    for (size_t i = 0; i < size_t(TITLE_MAX); ++i) {
+        unsigned char c = static_cast<unsigned char>(t.title[i]);
+        out[size + i] = static_cast<char>(unsigned(c - 'A') < 26u ? c + ('a' - 'A') : c);
+    }
+    return size + strnlen(t.title, TITLE_MAX);
+}
+
 struct ThreadLine {
-    char text[1 + 6 + TITLE_MAX] = {}; // a 16-bit section takes at most 6
+    char text[THREAD_LINE_ROOM] = {};
     size_t size = 0;
     std::string_view view() const { return {text, size}; }
 };
 
 ThreadLine thread_line(char mark, const Thread& t) {
     ThreadLine line;
-    char number[8];
-    auto [end, ec] = std::to_chars(number, number + sizeof number, int(t.section));
-    size_t digits = static_cast<size_t>(end - number);
-    line.text[line.size++] = mark;
-    if (digits < 2) line.text[line.size++] = ' ';
-    std::memcpy(line.text + line.size, number, digits);
-    line.size += digits;
-    for (const char* c = t.title; *c && c < t.title + TITLE_MAX; ++c)
-        line.text[line.size++] = (*c >= 'A' && *c <= 'Z') ? static_cast<char>(*c - 'A' + 'a') : *c;
+    line.size = put_thread_line(line.text, mark, t);
     return line;
 }
 
@@ -394,33 +406,85 @@ bool rewrite_chunk(std::FILE* f, MarkChunk& c) {
     return ok;
 }
 
+// Formats the placeholder line of thread `t` at the end of the chunk.
+void add_placeholder(MarkChunk& c, const Thread& t) {
+    char* at = c.text.data() + c.size;
+    size_t size = put_thread_line(at, ' ', t);
+    at[size] = '\r';
+    at[size + 1] = '\n';
+    c.size += size + 2;
+}
+
+// Writes the placeholders of the first `count` threads of the order back
+// from `start` on, as they stood before their marks were put in.
+bool restore_placeholders(std::FILE* f, const Forum& forum, const WritingOrder& order,
+                          size_t count, long start) {
+    MarkChunk chunk;
+    chunk.text.resize(REWRITE_CHUNK + THREAD_LINE_ROOM + 2);
+    bool ok = std::fseek(f, start, SEEK_SET) == 0;
+    for (size_t j = 0; ok && j < count; ++j) {
+        add_placeholder(chunk, forum.threads[order[j]]);
+        if (chunk.size >= REWRITE_CHUNK || j + 1 == count) {
+            ok = write_text(f, std::string_view(chunk.text.data(), chunk.size));
+            chunk.size = 0;
+        }
+    }
+    return ok;
+}
+
+enum class Rewrite { done, failed, out_of_order };
+
 // Puts each thread's final mark over the blank of its placeholder line in
 // the current block: "R" also when every message of the thread came to the
-// user in the last session. The lines stand in the writing order.
-bool rewrite_marks(std::FILE* f, const Forum& forum, const WritingOrder& order) {
+// user in the last session. The lines stand in the writing order; the same
+// pass collects its requests and, for an order not yet checked, checks it.
+// An order found wrong leaves the file as it was (out_of_order).
+Rewrite rewrite_marks(std::FILE* f, const Forum& forum, WritingOrder& order) {
     char first[LINE_SIZE];
-    if (!read_line(first, sizeof first, f) || std::strncmp(first, " 63TS", 5) != 0) return false;
+    if (!read_line(first, sizeof first, f) || std::strncmp(first, " 63TS", 5) != 0)
+        return Rewrite::failed;
     MarkChunk chunk;
     chunk.start = std::ftell(f);
-    if (chunk.start < 0) return false;
-    chunk.text.resize(REWRITE_CHUNK + sizeof(ThreadLine::text) + 2);
+    if (chunk.start < 0) return Rewrite::failed;
+    const long block_start = chunk.start;
+    chunk.text.resize(REWRITE_CHUNK + THREAD_LINE_ROOM + 2);
     const std::vector<Thread>& threads = forum.threads;
     const size_t n = threads.size();
+    size_t written = 0; // threads whose lines are in the file
+    order.requests.clear();
     constexpr size_t AHEAD = 16;
     for (size_t j = 0; j < n; ++j) {
-        if (j + AHEAD < n) prefetch(&threads[order[j + AHEAD]]);
+        // The thread first, then (once it has come) its statistics.
+        if (j + AHEAD < n) prefetch_thread(threads[order[j + AHEAD]]);
+        if (j + AHEAD / 2 < n) prefetch(threads[order[j + AHEAD / 2]].stats.get());
         const Thread& t = threads[order[j]];
-        ThreadLine line = thread_line(' ', t);
-        if (personal_count(t) == t.message_count || t.mark == 'R')
+        if (!order.checked && j > 0 && !follows_in_writing_order(threads[order[j - 1]], t))
+            return restore_placeholders(f, forum, order, written, block_start)
+                       ? Rewrite::out_of_order
+                       : Rewrite::failed;
+        add_requests(t, order.requests);
+        if (t.mark == 'R' || personal_count(t) == t.message_count)
             chunk.marked.push_back(static_cast<uint32_t>(chunk.size));
-        char* at = chunk.text.data() + chunk.size;
-        std::memcpy(at, line.text, line.size);
-        at[line.size] = '\r';
-        at[line.size + 1] = '\n';
-        chunk.size += line.size + 2;
-        if (chunk.size >= REWRITE_CHUNK && !rewrite_chunk(f, chunk)) return false;
+        add_placeholder(chunk, t);
+        if (chunk.size >= REWRITE_CHUNK) {
+            if (!rewrite_chunk(f, chunk)) return Rewrite::failed;
+            written = j + 1;
+        }
     }
-    return (chunk.size == 0 || rewrite_chunk(f, chunk)) && std::fflush(f) == 0;
+    bool ok = (chunk.size == 0 || rewrite_chunk(f, chunk)) && std::fflush(f) == 0;
+    order.checked = order.collected = ok;
+    return ok ? Rewrite::done : Rewrite::failed;
+}
+
+// The marks in the writing order; an order from the list ranks that turns
+// out wrong gives way to the sorted one.
+bool put_marks(std::FILE* f, Forum& forum, WritingOrder& order) {
+    Rewrite r = rewrite_marks(f, forum, order);
+    if (r == Rewrite::out_of_order) {
+        order = sorted_writing_order(forum);
+        r = std::fseek(f, 0, SEEK_SET) == 0 ? rewrite_marks(f, forum, order) : Rewrite::failed;
+    }
+    return r == Rewrite::done;
 }
 
 bool write_keywords(std::FILE* f, const char* head, int section, const KeywordList& list) {
@@ -455,7 +519,7 @@ bool append_preferences(std::FILE* f, const Forum& forum) {
 }
 } // namespace
 
-int write_history_temp(Forum& forum, Settings& settings, const WritingOrder& order,
+int write_history_temp(Forum& forum, Settings& settings, WritingOrder& order,
                        bool& write_error, bool& written) {
     std::string temp_name = forum_file_name(settings.history_dir, forum, ".vx$");
     written = false;
@@ -472,7 +536,7 @@ int write_history_temp(Forum& forum, Settings& settings, const WritingOrder& ord
         return 0;
     }
     report_port().line("   Updating VXH");
-    bool ok = (settings.aging_count == 0 || rewrite_marks(f.get(), forum, order)) &&
+    bool ok = (settings.aging_count == 0 || put_marks(f.get(), forum, order)) &&
               append_preferences(f.get(), forum);
     if (!close_checked(f) || !ok) {
         dos_remove(temp_name);

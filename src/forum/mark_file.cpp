@@ -170,31 +170,23 @@ void mark_stage_end(std::unique_ptr<MarkStage>& stage) {
 namespace {
 constexpr size_t REQUEST_CHUNK = size_t(1) << 20;
 
-// Appends the requests of the threads marked "R", in the writing order, a
-// large run of lines to each write; false on a write error. `empty` tells
-// whether the file holds nothing at all afterwards.
-bool append_requests(std::FILE* f, const Forum& forum, const WritingOrder& order, bool& empty) {
+// Appends the requests, a large run of lines to each write; false on a
+// write error. `empty` tells whether the file holds nothing at all
+// afterwards.
+bool append_requests(std::FILE* f, const std::vector<int32_t>& requests, bool& empty) {
     std::string text(REQUEST_CHUNK + 64, '\0');
     size_t size = 0;
     bool ok = true;
-    const std::vector<Thread>& threads = forum.threads;
-    const size_t n = threads.size();
-    constexpr size_t AHEAD = 16;
-    for (size_t j = 0; ok && j < n; ++j) {
-        if (j + AHEAD < n) prefetch(&threads[order[j + AHEAD]].mark);
-        const Thread& t = threads[order[j]];
-        if (t.mark != 'R') continue;
-        for (const ThreadNumber& number : t.numbers) {
-            char* line = text.data() + size;
-            std::memcpy(line, "REA THR NUM: ", 13);
-            char* end = std::to_chars(line + 13, line + 40, number.number).ptr;
-            end[0] = '\r';
-            end[1] = '\n';
-            size = static_cast<size_t>(end + 2 - text.data());
-            if (size >= REQUEST_CHUNK) {
-                ok = write_text(f, std::string_view(text.data(), size));
-                size = 0;
-            }
+    for (size_t i = 0; ok && i < requests.size(); ++i) {
+        char* line = text.data() + size;
+        std::memcpy(line, "REA THR NUM: ", 13);
+        char* end = std::to_chars(line + 13, line + 40, requests[i]).ptr;
+        end[0] = '\r';
+        end[1] = '\n';
+        size = static_cast<size_t>(end + 2 - text.data());
+        if (size >= REQUEST_CHUNK) {
+            ok = write_text(f, std::string_view(text.data(), size));
+            size = 0;
         }
     }
     ok = ok && (size == 0 || write_text(f, std::string_view(text.data(), size)));
@@ -205,12 +197,13 @@ bool append_requests(std::FILE* f, const Forum& forum, const WritingOrder& order
 }
 } // namespace
 
-int write_mark_temp(Forum& forum, Settings& settings, const WritingOrder& order,
+// The requests are the threads marked "R", every number of each.
+int write_mark_temp(Forum& forum, Settings& settings, const std::vector<int32_t>& requests,
                     bool& write_error, bool& empty) {
     std::string temp_name = forum_file_name(settings.forum_dir, forum, ".mr$");
     report_port().line("   Updating MRK");
     WorkFile f(dos_fopen(temp_name, "ab"));
-    if (!f || !append_requests(f.get(), forum, order, empty)) write_error = true;
+    if (!f || !append_requests(f.get(), requests, empty)) write_error = true;
     if (f && !close_checked(f)) write_error = true;
     if (!write_error) return 1;
     dos_remove(temp_name);
