@@ -2,6 +2,8 @@
 // every write failure leaving both as they were.
 #include <utime.h>
 
+#include <random>
+
 #include "forum_files_fixture.h"
 
 namespace {
@@ -195,5 +197,137 @@ TEST_F(Writer, AWorkFileThatCannotBeOpenedKeepsBothFiles) {
         std::filesystem::remove(dir.path / c.blocked);
         expect_old_files();
         expect_problem(c.second_line);
+    }
+}
+
+namespace {
+// A large forum read through read_forum from generated files (titles in
+// mixed case, repeats to merge, every section, messages for some threads,
+// an old history and mark file), then put into categories and marked as the
+// marking screen leaves it. The files it must get are made here by plain
+// formatting from a stable sort, as the writers' output was always defined.
+class LargeWrite : public RoundTrip {
+  protected:
+    struct Entry {
+        int section;
+        std::string title;
+        std::vector<int32_t> numbers;
+        bool requested;  // marked "R"
+        bool all_personal;
+    };
+
+    void make_files(int count) {
+        std::mt19937 rng(1013);
+        std::string qsn, msg, history = " 63TS01-Dec-126 09:00:00\r\n";
+        std::vector<std::pair<int, std::string>> earlier;
+        for (int k = 0; k < count; ++k) {
+            std::string title;
+            int section;
+            if (k % 40 == 39) { // merged with an earlier entry
+                std::tie(section, title) = earlier[rng() % earlier.size()];
+                title[0] = static_cast<char>(title[0] ^ 0x20);
+            } else {
+                for (int c = 0; c < 24; ++c)
+                    title += static_cast<char>(c % 6 == 5 ? ' ' : "abcdeFGHIJ"[rng() % 10]);
+                section = static_cast<int>(rng() % 20);
+                earlier.emplace_back(section, title);
+            }
+            const long number = 100000 + k;
+            qsn += qsn_entry(number, title, section, int(rng() % 4));
+            if (k % 7 == 0)
+                msg += "#: " + std::to_string(number) + " S" + std::to_string(section) +
+                       "/Section\n    04-Mar-124 09:30:00\nSb: " + title +
+                       "\nFm: Someone\nTo: All\n\nText.\n\n";
+            if (k % 5 == 0) history += (k % 10 == 0 ? "R" : " ") + line_of(section, title) + "\r\n";
+        }
+        write("CIS.QSN", qsn);
+        write("CIS.MSG", msg);
+        write("CIS.VXH", history + " 63EC\r\n");
+        write("CIS.MRK", "REA THR NUM: 7\r\nREA THR NUM: 100003\r\n");
+        utimbuf times{time_from_dos_datetime(list_time), time_from_dos_datetime(list_time)};
+        ASSERT_EQ(utime((dir.path / on_disk("CIS.QSN")).c_str(), &times), 0);
+    }
+    static std::string qsn_entry(long number, const std::string& title, int section, int replies) {
+        char line[200];
+        std::snprintf(line, sizeof line, "%ld: %-24.24s S %d / Section\r\n%d\r\n", number,
+                      title.c_str(), section, replies);
+        return line;
+    }
+    static std::string line_of(int section, std::string title) {
+        for (char& c : title)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        while (!title.empty() && title.back() == ' ')
+            title.pop_back();
+        char line[64];
+        std::snprintf(line, sizeof line, "%2d%s", section, title.c_str());
+        return line;
+    }
+    // Read, then categories and marks as the marking screen might leave them.
+    void read_and_mark() {
+        free_forum_contents(forum);
+        ASSERT_EQ(read_forum(forum, 1000000, settings), READ_DONE);
+        for (size_t i = 0; i < forum.threads.size(); ++i) {
+            Thread& t = forum.threads[i];
+            t.category = static_cast<Category>(1 + (i * 7919) % 7);
+            t.mark = i % 3 == 0 ? 'R' : ' ';
+            if (i % 11 == 0) add_personal_count(t, t.message_count);
+        }
+        sort_threads(forum);
+    }
+    // The files the writers must leave, from the forum as it stands.
+    void expected(std::string& history, std::string& marks) const {
+        std::vector<Entry> entries;
+        for (const Thread& t : forum.threads) {
+            Entry e{t.section, t.title, {}, t.mark == 'R', personal_count(t) == t.message_count};
+            for (const ThreadNumber& n : t.numbers)
+                e.numbers.push_back(n.number);
+            entries.push_back(e);
+        }
+        std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+            if (a.section != b.section) return a.section < b.section;
+            return strcasecmp(a.title.c_str(), b.title.c_str()) < 0;
+        });
+        const std::string temp = read("CIS.vx$");
+        const size_t first_line = temp.find("\r\n") + 2;
+        history = temp.substr(0, first_line);
+        marks = "REA THR NUM: 7\r\n";
+        for (const Entry& e : entries) {
+            const std::string line = line_of(e.section, e.title) + "\r\n";
+            history += (e.requested || e.all_personal ? "R" : " ") + line;
+            for (int32_t n : e.numbers)
+                if (e.requested) marks += "REA THR NUM: " + std::to_string(n) + "\r\n";
+        }
+        const size_t block = temp.find(" 63EC\r\n");
+        ASSERT_NE(block, std::string::npos);
+        history += temp.substr(block);
+    }
+    const DosDateTime list_time = dos_time(2026, 12, 8, 9, 0, 0);
+};
+} // namespace
+
+// The threads written by their list ranks give the files the sorted threads
+// give. When the ranks no longer match the threads (a thread moved without
+// its rank), the wrong order shows only after a megabyte of the history is
+// written: that part is put back and the threads are sorted as before.
+TEST_F(LargeWrite, RankOrderWritesWhatTheSortWrites) {
+    for (bool stale : {false, true}) {
+        SCOPED_TRACE(stale ? "stale ranks" : "ranks as kept");
+        make_files(45000);
+        read_and_mark();
+        ASSERT_EQ(forum.list_rank.size(), forum.threads.size());
+        if (stale) {
+            auto at_rank = [&](uint32_t r) {
+                return std::find(forum.list_rank.begin(), forum.list_rank.end(), r) -
+                       forum.list_rank.begin();
+            };
+            std::swap(forum.threads[at_rank(40000)], forum.threads[at_rank(40100)]);
+        }
+        std::string history, marks;
+        expected(history, marks);
+        ASSERT_GT(history.size(), size_t(1) << 20);
+        EXPECT_EQ(update_forum_files(forum, settings), 1);
+        EXPECT_TRUE(read("CIS.VXH") == history);
+        EXPECT_TRUE(read("CIS.MRK") == marks);
+        EXPECT_TRUE(recorded().problems.empty());
     }
 }

@@ -324,7 +324,7 @@ TEST_F(History, StaleWorkFileOfAnEarlierRunIsNotTaken) {
 
 TEST_F(History, ManyThreadsKeepTheirMarksAcrossRewriteChunks) {
     std::string expected = " 63TS21-Feb-91 14:30:02\r\n";
-    for (int i = 0; i < 6000; ++i) {
+    for (int i = 0; i < 70000; ++i) {
         char title[16];
         std::snprintf(title, sizeof title, "Thread %05d", i);
         add(title, 1, i);
@@ -333,7 +333,7 @@ TEST_F(History, ManyThreadsKeepTheirMarksAcrossRewriteChunks) {
         expected += line;
     }
     ASSERT_EQ(read_history(feb21), STAGE_DONE);
-    for (int i = 0; i < 6000; i += 3)
+    for (int i = 0; i < 70000; i += 3)
         forum.threads[i].mark = 'R';
     ASSERT_EQ(write_history(forum, settings), 1);
     EXPECT_EQ(read("CIS.VXH"), expected + " 63EC\r\n");
