@@ -34,10 +34,11 @@ size_t put_thread_line(char* out, char mark, const Thread& t) {
     } else {
         size = static_cast<size_t>(std::to_chars(out + 1, out + 7, int(t.section)).ptr - out);
     }
-    for (size_t i = 0; i < size_t(TITLE_MAX); ++i) {
-        unsigned char c = static_cast<unsigned char>(t.title[i]);
-        out[size + i] = static_cast<char>(unsigned(c - 'A') < 26u ? c + ('a' - 'A') : c);
-    }
+    uint8_t title[TITLE_MAX];
+    std::memcpy(title, t.title, TITLE_MAX);
+    for (uint8_t& c : title)
+        c = static_cast<uint8_t>(c + (uint8_t(c - 'A') < 26 ? 'a' - 'A' : 0));
+    std::memcpy(out + size, title, TITLE_MAX);
     return size + strnlen(t.title, TITLE_MAX);
 }
 
