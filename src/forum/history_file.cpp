@@ -15,32 +15,10 @@
 
 #include "forum/report.h"
 #include "forum/history_stage.h"
+#include "forum/placeholder_runs.h"
 
 namespace {
 using Step = HistoryStep;
-
-// A thread line: the mark, the section as "%2d" and the title in lower
-// case. Written once or twice per thread, so formatted by hand: the title's
-// whole field is folded at once and the line's length cut after.
-constexpr size_t THREAD_LINE_ROOM = 1 + 6 + TITLE_MAX; // a 16-bit section takes at most 6
-
-size_t put_thread_line(char* out, char mark, const Thread& t) {
-    out[0] = mark;
-    size_t size = 1;
-    if (t.section >= 0 && t.section < 100) {
-        out[1] = t.section < 10 ? ' ' : static_cast<char>('0' + t.section / 10);
-        out[2] = static_cast<char>('0' + t.section % 10);
-        size = 3;
-    } else {
-        size = static_cast<size_t>(std::to_chars(out + 1, out + 7, int(t.section)).ptr - out);
-    }
-    uint8_t title[TITLE_MAX];
-    std::memcpy(title, t.title, TITLE_MAX);
-    for (uint8_t& c : title)
-        c = static_cast<uint8_t>(c + (uint8_t(c - 'A') < 26 ? 'a' - 'A' : 0));
-    std::memcpy(out + size, title, TITLE_MAX);
-    return size + strnlen(t.title, TITLE_MAX);
-}
 
 struct ThreadLine {
     char text[THREAD_LINE_ROOM] = {};
@@ -373,106 +351,83 @@ void history_stage_end(std::unique_ptr<HistoryStage>& stage) {
 // ---- writing -------------------------------------------------------------------------
 
 namespace {
-constexpr size_t REWRITE_CHUNK = size_t(1) << 20;
+enum class Rewrite { done, failed, out_of_order, not_as_written };
 
-// A run of placeholder lines as the reading stage wrote them, put together
-// again from the threads, and where the final marks go in it.
-struct MarkChunk {
-    long start = 0;
-    std::string text;             // the placeholder lines
-    size_t size = 0;              // bytes of text in use
-    std::vector<uint32_t> marked; // offsets of the lines that get "R"
-    std::string found;            // what the file holds there
-};
-
-// Checks that the file holds exactly the chunk's placeholders, then writes
-// the marked lines over them: no byte outside those lines can change. The
-// pages written are sent on to the disk at once, so that the sync at the
-// replacement finds little left to do.
-bool rewrite_chunk(std::FILE* f, MarkChunk& c) {
-    const std::string_view blank(c.text.data(), c.size);
-    c.found.resize(c.size);
+// Checks that the file holds exactly the run's placeholders from `start`
+// on, then writes the marked lines over them: no byte outside those lines
+// can change. The pages written are sent on to the disk at once, so that
+// the sync at the replacement finds little left to do.
+Rewrite rewrite_run(std::FILE* f, PlaceholderRun& run, long start, std::string& found) {
+    const std::string_view blank(run.text.data(), run.size);
+    found.resize(run.size);
     const int fd = stream_fd(f);
-    bool ok = std::fflush(f) == 0 &&
-              file_call_pread(fd, c.found.data(), c.size, c.start, stream_path(f)) ==
-                  static_cast<ssize_t>(c.size) &&
-              std::string_view(c.found) == blank;
-    for (uint32_t at : c.marked)
-        c.text[at] = 'R';
-    ok = ok && std::fseek(f, c.start, SEEK_SET) == 0 && write_text(f, blank);
-    if (ok) start_writeback(fd, c.start, static_cast<off_t>(c.size));
-    c.start += static_cast<long>(c.size);
-    c.size = 0;
-    c.marked.clear();
-    return ok;
-}
-
-// Formats the placeholder line of thread `t` at the end of the chunk.
-void add_placeholder(MarkChunk& c, const Thread& t) {
-    char* at = c.text.data() + c.size;
-    size_t size = put_thread_line(at, ' ', t);
-    at[size] = '\r';
-    at[size + 1] = '\n';
-    c.size += size + 2;
+    if (run.failed || std::fflush(f) != 0 ||
+        file_call_pread(fd, found.data(), run.size, start, stream_path(f)) !=
+            static_cast<ssize_t>(run.size))
+        return Rewrite::failed;
+    if (std::string_view(found) != blank) return Rewrite::not_as_written;
+    for (uint32_t at : run.marked)
+        run.text[at] = 'R';
+    if (std::fseek(f, start, SEEK_SET) != 0 || !write_text(f, blank)) return Rewrite::failed;
+    start_writeback(fd, start, static_cast<off_t>(run.size));
+    return Rewrite::done;
 }
 
 // Writes the placeholders of the first `count` threads of the order back
 // from `start` on, as they stood before their marks were put in.
 bool restore_placeholders(std::FILE* f, const Forum& forum, const WritingOrder& order,
                           size_t count, long start) {
-    MarkChunk chunk;
-    chunk.text.resize(REWRITE_CHUNK + THREAD_LINE_ROOM + 2);
+    std::string text;
     bool ok = std::fseek(f, start, SEEK_SET) == 0;
     for (size_t j = 0; ok && j < count; ++j) {
-        add_placeholder(chunk, forum.threads[order[j]]);
-        if (chunk.size >= REWRITE_CHUNK || j + 1 == count) {
-            ok = write_text(f, std::string_view(chunk.text.data(), chunk.size));
-            chunk.size = 0;
+        char line[THREAD_LINE_ROOM + 2];
+        size_t size = put_thread_line(line, ' ', forum.threads[order[j]]);
+        text.append(line, size).append("\r\n");
+        if (text.size() >= (size_t(1) << 20) || j + 1 == count) {
+            ok = write_text(f, text);
+            text.clear();
         }
     }
     return ok;
 }
 
-enum class Rewrite { done, failed, out_of_order };
-
 // Puts each thread's final mark over the blank of its placeholder line in
 // the current block: "R" also when every message of the thread came to the
 // user in the last session. The lines stand in the writing order; the same
 // pass collects its requests and, for an order not yet checked, checks it.
-// An order found wrong leaves the file as it was (out_of_order).
+// An order found wrong leaves the file as it was (out_of_order); so does a
+// placeholder that is not as the order has it while the order is not yet
+// checked: the order may be wrong further on.
 Rewrite rewrite_marks(std::FILE* f, const Forum& forum, WritingOrder& order) {
     char first[LINE_SIZE];
     if (!read_line(first, sizeof first, f) || std::strncmp(first, " 63TS", 5) != 0)
         return Rewrite::failed;
-    MarkChunk chunk;
-    chunk.start = std::ftell(f);
-    if (chunk.start < 0) return Rewrite::failed;
-    const long block_start = chunk.start;
-    chunk.text.resize(REWRITE_CHUNK + THREAD_LINE_ROOM + 2);
-    const std::vector<Thread>& threads = forum.threads;
-    const size_t n = threads.size();
+    const long block_start = std::ftell(f);
+    if (block_start < 0) return Rewrite::failed;
+    long at = block_start;
     size_t written = 0; // threads whose lines are in the file
+    std::string found;
     order.requests.clear();
-    constexpr size_t AHEAD = 16;
-    for (size_t j = 0; j < n; ++j) {
-        // The thread first, then (once it has come) its statistics.
-        if (j + AHEAD < n) prefetch_thread(threads[order[j + AHEAD]]);
-        if (j + AHEAD / 2 < n) prefetch(threads[order[j + AHEAD / 2]].stats.get());
-        const Thread& t = threads[order[j]];
-        if (!order.checked && j > 0 && !follows_in_writing_order(threads[order[j - 1]], t))
+    PlaceholderRuns runs(forum, order);
+    for (size_t k = 0; k < runs.count(); ++k) {
+        PlaceholderRun& run = runs.take(k);
+        const bool wrong_order =
+            !order.checked &&
+            (!run.in_order || (k > 0 && !follows_in_writing_order(
+                                            forum.threads[order[run.first - 1]],
+                                            forum.threads[order[run.first]])));
+        const Rewrite r = wrong_order ? Rewrite::out_of_order : rewrite_run(f, run, at, found);
+        if (r == Rewrite::failed || (r == Rewrite::not_as_written && order.checked))
+            return Rewrite::failed;
+        if (r != Rewrite::done)
             return restore_placeholders(f, forum, order, written, block_start)
                        ? Rewrite::out_of_order
                        : Rewrite::failed;
-        add_requests(t, order.requests);
-        if (t.mark == 'R' || personal_count(t) == t.message_count)
-            chunk.marked.push_back(static_cast<uint32_t>(chunk.size));
-        add_placeholder(chunk, t);
-        if (chunk.size >= REWRITE_CHUNK) {
-            if (!rewrite_chunk(f, chunk)) return Rewrite::failed;
-            written = j + 1;
-        }
+        order.requests.insert(order.requests.end(), run.requests.begin(), run.requests.end());
+        at += static_cast<long>(run.size);
+        written = run.first + run.count;
     }
-    bool ok = (chunk.size == 0 || rewrite_chunk(f, chunk)) && std::fflush(f) == 0;
+    bool ok = std::fflush(f) == 0;
     order.checked = order.collected = ok;
     return ok ? Rewrite::done : Rewrite::failed;
 }

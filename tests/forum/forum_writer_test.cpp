@@ -308,20 +308,28 @@ class LargeWrite : public RoundTrip {
 // The threads written by their list ranks give the files the sorted threads
 // give. When the ranks no longer match the threads (a thread moved without
 // its rank), the wrong order shows only after a megabyte of the history is
-// written: that part is put back and the threads are sorted as before.
+// written: that part is put back and the threads are sorted as before. The
+// history's lines are made in runs of 32,768 threads; one wrong order shows
+// only where two runs meet.
 TEST_F(LargeWrite, RankOrderWritesWhatTheSortWrites) {
-    for (bool stale : {false, true}) {
-        SCOPED_TRACE(stale ? "stale ranks" : "ranks as kept");
+    struct Case {
+        const char* name;
+        uint32_t swapped[2]; // ranks whose threads trade places; equal: none
+    } cases[] = {
+        {"ranks as kept", {0, 0}},
+        {"stale ranks inside a run", {40000, 40100}},
+        {"stale ranks where two runs meet", {32767, 32768}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         make_files(45000);
         read_and_mark();
         ASSERT_EQ(forum.list_rank.size(), forum.threads.size());
-        if (stale) {
-            auto at_rank = [&](uint32_t r) {
-                return std::find(forum.list_rank.begin(), forum.list_rank.end(), r) -
-                       forum.list_rank.begin();
-            };
-            std::swap(forum.threads[at_rank(40000)], forum.threads[at_rank(40100)]);
-        }
+        auto at_rank = [&](uint32_t r) {
+            return std::find(forum.list_rank.begin(), forum.list_rank.end(), r) -
+                   forum.list_rank.begin();
+        };
+        std::swap(forum.threads[at_rank(c.swapped[0])], forum.threads[at_rank(c.swapped[1])]);
         std::string history, marks;
         expected(history, marks);
         ASSERT_GT(history.size(), size_t(1) << 20);
