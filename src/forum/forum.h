@@ -12,8 +12,9 @@
  *   message_scan.cpp    the *.MSG scan for statistics and personal threads
  *   buffered_reader.cpp windowed byte-exact reading of message files
  *   mark_file.cpp       the *.MRK mark file: reading stage and writer
- *   forum_writer.cpp    update_forum_files
+ *   forum_writer.cpp    update_forum_files and the writing order
  *   forum_files.cpp     what the history and mark files share (forum_files.h)
+ *   placeholder_runs.cpp the history writer's lines, made on helper threads
  *   report.cpp          the report port's silent defaults (report.h)
  *
  * Layering: logic; includes settings/ and platform/ only. It reports to the
@@ -319,8 +320,9 @@ constexpr int READ_EMPTY = 7;
 // READ_NOT_DONE continues where it stopped on the next call.
 int read_forum(Forum& forum, int32_t step_budget, Settings& settings);
 
-// Writes the history and mark files after the marking screen; the threads
-// must be in section/title order. 1 done, 0 after a write error.
+// Writes the history and mark files after the marking screen, the threads
+// taken in section/title order (by their list ranks when known, else sorted
+// into it). 1 done, 0 after a write error.
 int update_forum_files(Forum& forum, Settings& settings);
 
 // Where the reading builds its work files (the history's and the mark

@@ -94,7 +94,7 @@ void PlaceholderRuns::format(size_t k, PlaceholderRun& run) const {
     run.count = std::min(RUN_THREADS, threads.size() - run.first);
     run.failed = false;
     try {
-        run.text.resize(RUN_THREADS * (THREAD_LINE_ROOM + 2));
+        run.text.resize(run.count * (THREAD_LINE_ROOM + 2));
         run.marked.reserve(run.count);
         run.requests.reserve(run.count);
     } catch (const std::bad_alloc&) {
