@@ -39,6 +39,20 @@ PlaceholderRuns::PlaceholderRuns(const Forum& forum, const WritingOrder& order)
     size_t helpers = runs_ > 1 ? HELPERS : 0;
     slots_.resize(helpers + 1);
     done_.assign(slots_.size(), SIZE_MAX);
+    // The helpers' buffers are made here, so that a helper allocates
+    // nothing (which would cost each a heap arena of its own) unless merged
+    // threads bring more requests than a run has threads.
+    if (helpers > 0) {
+        try {
+            for (PlaceholderRun& run : slots_) {
+                run.text.resize(RUN_THREADS * (THREAD_LINE_ROOM + 2));
+                run.marked.reserve(RUN_THREADS);
+                run.requests.reserve(RUN_THREADS);
+            }
+        } catch (const std::bad_alloc&) {
+            helpers = 0; // formatted by the writer, as memory allows
+        }
+    }
     // Without a helper (none could be started) the writer formats each run
     // itself as it takes it.
     try {
@@ -94,7 +108,8 @@ void PlaceholderRuns::format(size_t k, PlaceholderRun& run) const {
     run.count = std::min(RUN_THREADS, threads.size() - run.first);
     run.failed = false;
     try {
-        run.text.resize(run.count * (THREAD_LINE_ROOM + 2));
+        if (run.text.size() < run.count * (THREAD_LINE_ROOM + 2))
+            run.text.resize(run.count * (THREAD_LINE_ROOM + 2));
         run.marked.reserve(run.count);
         run.requests.reserve(run.count);
     } catch (const std::bad_alloc&) {
