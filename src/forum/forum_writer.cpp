@@ -19,9 +19,10 @@ bool order_of_ranks(const std::vector<uint32_t>& rank, std::vector<uint32_t>& at
     return true;
 }
 
-// Collects the requests in the order; false when a thread does not sort
-// strictly after the one before it. The threads are fetched from all over
-// the array, so each is asked for a few places ahead.
+// Collects the requests in the order; false when the order is not yet
+// checked and a thread does not sort strictly after the one before it. The
+// threads are fetched from all over the array, so each is asked for a few
+// places ahead.
 bool collect_in_strict_order(const Forum& forum, WritingOrder& order) {
     const std::vector<Thread>& threads = forum.threads;
     const size_t n = threads.size();
@@ -30,7 +31,8 @@ bool collect_in_strict_order(const Forum& forum, WritingOrder& order) {
     for (size_t j = 0; j < n; ++j) {
         if (j + AHEAD < n) prefetch_thread(threads[order[j + AHEAD]]);
         const Thread& t = threads[order[j]];
-        if (j > 0 && !follows_in_writing_order(threads[order[j - 1]], t)) return false;
+        if (!order.checked && j > 0 && !follows_in_writing_order(threads[order[j - 1]], t))
+            return false;
         add_requests(t, order.requests);
     }
     return true;
