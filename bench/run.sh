@@ -191,7 +191,12 @@ for k in down pgdn endhome; do
     row "CPU per key: $k" C "$(value "key_${k}_us" "$work/pty_c.out")" \
         "$(value "key_${k}_us" "$work/less.out")" 1.0 us
 done
-cp_sync() { cp "$work/C/FORUMS/HUGE.VXH" "$work/C/FORUMS/HUGE.MRK" "$work/copy/" && sync; }
+# The mark file takes the letter case of its neighbours (HUGE.titles stands
+# beside it, so it is HUGE.mrk): both files are found in any case, or cp
+# fails and the sync never runs.
+cp_sync() {
+    cp "$work"/C/FORUMS/HUGE.[Vv][Xx][Hh] "$work"/C/FORUMS/HUGE.[Mm][Rr][Kk] "$work/copy/" && sync
+}
 mkdir -p "$work/copy"
 row "writing .VXH and .MRK after F7" C "$(value exit_after_f7_s "$work/pty_c.out")" \
     "$(best "$reps" cp_sync)" 1.5
