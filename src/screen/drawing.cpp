@@ -63,6 +63,7 @@ void scroll_text(int delta) {
     int id = current_id();
     int rows = w.text_rows(), cols = w.text_cols(), in = w.inset();
     if (rows <= 0) return;
+    if (scroll_whole_rows(id, delta)) return;
     if (delta < 0) {
         for (int r = 0; r + 1 < rows; ++r)
             for (int c = 0; c < cols; ++c) {

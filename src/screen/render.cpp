@@ -31,6 +31,7 @@ struct Slot {
     std::vector<Cell> shadow_cache;
     std::vector<Cell> held;         // what the curses window holds, row by row
     std::vector<char> row_changed;  // rows of the clip whose cells may differ from it
+    std::vector<char> row_stale;    // rows that curses holds blank and `held` does not know
     bool changed = false;
     int last_y = 0, last_x = 0;     // the last cell changed: curses' window cursor goes there
 };
@@ -39,6 +40,10 @@ Slot slots[MAX_WINDOWS];
 bool active = false;
 int cursor_row = 0, cursor_col = 0;
 bool cursor_visible = true;
+// Anything handed to the panels or the cursor since the last update. The
+// marking loop and key_wait both update before a key is read; the second
+// would only run curses over a screen that is already up to date.
+bool flush_needed = true;
 
 struct Look {
     bool known = false;
@@ -149,13 +154,15 @@ void put_changed_rows(const Window& w, Slot& slot) {
         const Cell* cells = &w.cells[static_cast<size_t>(row - w.top) * w.width() +
                                      (slot.clip_left - w.left)];
         Cell* held = &slot.held[y * static_cast<size_t>(width)];
+        const bool stale = slot.row_stale[y] != 0;
+        slot.row_stale[y] = 0;
         for (int x = 0; x < width;) {
-            if (same(cells[x], held[x])) {
+            if (!stale && same(cells[x], held[x])) {
                 ++x;
                 continue;
             }
             int start = x, n = 0;
-            for (; x < width && !same(cells[x], held[x]) && n < 512; ++x, ++n) {
+            for (; x < width && (stale || !same(cells[x], held[x])) && n < 512; ++x, ++n) {
                 held[x] = cells[x];
                 run[n] = curses_cell(cells[x]);
             }
@@ -215,6 +222,7 @@ bool term_active() {
 
 void render_start() {
     active = true;
+    flush_needed = true;
     for (int attr = 0; attr < 256; ++attr)
         forget_look(attr);
     pairs = PairCache{};
@@ -242,8 +250,49 @@ void render_cell(int id, int r, int c, Cell cell) {
     (void)cell; // the model holds it; the turn's end compares
     slot.row_changed[static_cast<size_t>(row - slot.clip_top)] = 1;
     slot.changed = true;
+    flush_needed = true;
     slot.last_y = row - slot.clip_top;
     slot.last_x = col - slot.clip_left;
+}
+
+bool render_takes_scroll(int id) {
+    const Window* w = window_at(id);
+    const Slot& slot = slots[id];
+    if (!active || !w || !slot.win) return true;
+    return slot.clip_top == w->top && slot.clip_bottom == w->bottom && slot.clip_left == w->left &&
+           slot.clip_right == w->right;
+}
+
+// The curses window scrolls with the model, and what it holds with it: only
+// the freed row and the rows drawn afterwards are handed to curses, which
+// finds the scroll itself when it compares the screens.
+void render_scroll(int id, int delta, int r, int c) {
+    Window* w = window_at(id);
+    Slot& slot = slots[id];
+    if (!active || !w || !slot.win || !render_takes_scroll(id)) return;
+    const size_t width = static_cast<size_t>(slot.clip_right - slot.clip_left + 1);
+    const size_t h = slot.row_changed.size();
+    Cell* held = slot.held.data();
+    if (delta < 0) {
+        std::copy(held + width, held + width * h, held);
+        std::copy(slot.row_changed.begin() + 1, slot.row_changed.end(), slot.row_changed.begin());
+        std::copy(slot.row_stale.begin() + 1, slot.row_stale.end(), slot.row_stale.begin());
+    } else {
+        std::copy_backward(held, held + width * (h - 1), held + width * h);
+        std::copy_backward(slot.row_changed.begin(), slot.row_changed.end() - 1,
+                           slot.row_changed.end());
+        std::copy_backward(slot.row_stale.begin(), slot.row_stale.end() - 1, slot.row_stale.end());
+    }
+    const size_t freed = delta < 0 ? h - 1 : 0;
+    slot.row_changed[freed] = 1;
+    slot.row_stale[freed] = 1;
+    scrollok(slot.win, TRUE);
+    wscrl(slot.win, -delta);
+    scrollok(slot.win, FALSE);
+    slot.changed = true;
+    flush_needed = true;
+    slot.last_y = r;
+    slot.last_x = c;
 }
 
 void render_window(int id) {
@@ -252,6 +301,7 @@ void render_window(int id) {
     if (!w) return;
     Slot& slot = slots[id];
     drop(slot);
+    flush_needed = true;
     if (!w->shown) return;
     slot.win = clipped_window(w->top, w->left, w->bottom, w->right, &slot.clip_top, &slot.clip_left,
                               &slot.clip_bottom, &slot.clip_right);
@@ -260,6 +310,7 @@ void render_window(int id) {
         int width = slot.clip_right - slot.clip_left + 1;
         slot.held.assign(static_cast<size_t>(slot.clip_bottom - slot.clip_top + 1) * width, Cell{});
         slot.row_changed.assign(static_cast<size_t>(slot.clip_bottom - slot.clip_top + 1), 0);
+        slot.row_stale.assign(slot.row_changed.size(), 0);
         for (int row = slot.clip_top; row <= slot.clip_bottom; ++row)
             for (int col = slot.clip_left; col <= slot.clip_right; ++col) {
                 Cell cell =
@@ -279,10 +330,12 @@ void render_window(int id) {
 
 void render_forget(int id) {
     if (id >= 0 && id < MAX_WINDOWS) drop(slots[id]);
+    flush_needed = true;
 }
 
 void render_restack() {
     if (!active) return;
+    flush_needed = true;
     for (int id : z_order()) {
         Window* w = window_at(id);
         Slot& slot = slots[id];
@@ -303,6 +356,7 @@ void render_restack() {
 
 void render_rebuild() {
     if (!active) return;
+    flush_needed = true;
     for (int id = 0; id < MAX_WINDOWS; ++id) {
         drop(slots[id]);
         if (window_at(id)) render_window(id);
@@ -312,7 +366,8 @@ void render_rebuild() {
 }
 
 void render_flush() {
-    if (!active) return;
+    if (!active || !flush_needed) return;
+    flush_needed = false;
     for (int id = 0; id < MAX_WINDOWS; ++id) {
         const Window* w = window_at(id);
         if (w && slots[id].changed && slots[id].win) put_changed_rows(*w, slots[id]);
@@ -362,11 +417,13 @@ bool terminal_cell_colors(int row, int col, int* fg, int* bg) {
 }
 
 void render_cursor(int abs_row, int abs_col) {
+    if (abs_row != cursor_row || abs_col != cursor_col) flush_needed = true;
     cursor_row = abs_row;
     cursor_col = abs_col;
 }
 
 void render_cursor_visible(bool visible) {
+    if (visible != cursor_visible) flush_needed = true;
     cursor_visible = visible;
     if (active) curs_set(visible ? 1 : 0);
 }

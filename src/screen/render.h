@@ -11,6 +11,12 @@ namespace kit {
 
 bool term_active();
 void render_cell(int id, int r, int c, Cell cell);
+// Whether render_scroll can follow a scroll of the window: it lies whole
+// on the screen (or is not drawn).
+bool render_takes_scroll(int id);
+// The window's rows have moved by one (delta -1: up) in the model; (r, c)
+// is the cell last changed.
+void render_scroll(int id, int delta, int r, int c);
 void render_window(int id); // (re)creates its panels and draws every cell
 void render_forget(int id); // drops its panels
 void render_restack();      // hides, shows and orders the panels

@@ -148,6 +148,55 @@ void put_cell(int id, int r, int c, unsigned char ch, int attr) {
     if (w->shown) render_cell(id, r, c, cell);
 }
 
+namespace {
+// The cell that moving rows cell by cell, then blanking the freed row,
+// would change last (curses' window cursor is left there); false when that
+// would change none.
+bool last_cell_scroll_changes(const Window& w, int delta, Cell blank, int* last_r, int* last_c) {
+    const int h = w.height(), wd = w.width();
+    auto at = [&](int r, int c) { return w.cells[static_cast<size_t>(r) * wd + c]; };
+    auto same = [](Cell a, Cell b) { return a.ch == b.ch && a.attr == b.attr; };
+    const int freed = delta < 0 ? h - 1 : 0;
+    for (int c = wd - 1; c >= 0; --c)
+        if (!same(at(freed, c), blank)) {
+            *last_r = freed, *last_c = c;
+            return true;
+        }
+    // Up: rows were written from the top down; down: from the bottom up.
+    for (int i = h - 2; i >= 0; --i) {
+        int r = delta < 0 ? i : h - 1 - i;
+        int from = r - delta;
+        for (int c = wd - 1; c >= 0; --c)
+            if (!same(at(from, c), at(r, c))) {
+                *last_r = r, *last_c = c;
+                return true;
+            }
+    }
+    return false;
+}
+} // namespace
+
+bool scroll_whole_rows(int id, int delta) {
+    Window* w = window_at(id);
+    if (!w || w->inset() != 0 || (delta != -1 && delta != 1)) return false;
+    if (w->shown && !render_takes_scroll(id)) return false;
+    const int h = w->height(), wd = w->width();
+    Cell blank{' ', static_cast<unsigned char>(w->normal)};
+    int last_r = 0, last_c = 0;
+    if (!last_cell_scroll_changes(*w, delta, blank, &last_r, &last_c)) return true;
+    Cell* cells = w->cells.data();
+    const size_t row = static_cast<size_t>(wd);
+    if (delta < 0) {
+        std::copy(cells + row, cells + row * h, cells);
+        std::fill(cells + row * (h - 1), cells + row * h, blank);
+    } else {
+        std::copy_backward(cells, cells + row * (h - 1), cells + row * h);
+        std::fill(cells, cells + row, blank);
+    }
+    if (w->shown) render_scroll(id, delta, last_r, last_c);
+    return true;
+}
+
 Cell get_cell(int id, int r, int c) {
     Window* w = window_at(id);
     if (!w || r < 0 || c < 0 || r >= w->height() || c >= w->width()) return Cell{};

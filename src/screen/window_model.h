@@ -63,6 +63,11 @@ Cell get_cell(int id, int r, int c);
 // Writes one cell of the text area, cut at its edges. attr 0: normal.
 void put_text_cell(int id, int row, int col, unsigned char ch, int attr);
 void draw_frame(int id);
+// Moves every row of a window without a border by one (delta -1: up), the
+// row freed blank in its normal colour, as cell by cell writes would; false
+// (nothing done) for a window with a border, whose text area is not whole
+// rows.
+bool scroll_whole_rows(int id, int delta);
 // The text-area rectangle of a window in absolute coordinates.
 void text_origin(const Window& w, int* row, int* col);
 

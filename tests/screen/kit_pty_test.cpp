@@ -12,6 +12,7 @@
 #include <mutex>
 #include <poll.h>
 #include <pthread.h>
+#include <random>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -415,6 +416,69 @@ TEST(KitOnPty, ResizeThroughOneRowOrColumnKeepsTheScreen) {
         unsetenv("LC_ALL");
         kit_reset();
     }
+}
+
+// Curses shows what the model holds after any mix of printing and one-line
+// scrolls: in a window of whole screen rows (which curses scrolls along with
+// the model), in a framed one and in one cut by the screen's edge (which go
+// cell by cell), under a pop-up with a shadow, with updates between some
+// steps and not others.
+TEST(KitOnPty, ScrolledWindowsShowWhatTheModelHolds) {
+    kit_reset();
+    setenv("LC_ALL", "C.UTF-8", 1);
+    FakeTerminal term;
+    ASSERT_TRUE(term.open(25, 80));
+    ASSERT_EQ(kit::video_init_on("xterm-256color", term.slave(), term.slave()), 1);
+    const int depth = kit::term_colors();
+    win_default_style(STYLE_CLEAR);
+    const int windows[] = {win_create(3, 0, 23, 79), win_create(0, 0, 1, 79),
+                           win_create(20, 60, 30, 100), win_create(6, 10, 16, 50)};
+    win_set_style(STYLE_CLEAR | STYLE_BORDER);
+    int popup = 0;
+    std::mt19937 random(13);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int step = 0; step < 400; ++step) {
+        win_select(windows[below(4)]);
+        int op = below(10);
+        if (op < 4) {
+            std::string text(static_cast<size_t>(1 + below(90)), ' ');
+            for (char& ch : text)
+                ch = static_cast<char>(' ' + below(95));
+            win_print(below(win_rows() + 1), below(win_cols()), 1 + below(255), text);
+        } else if (op < 6) {
+            win_scroll_up();
+        } else if (op < 8) {
+            win_scroll_down();
+        } else if (op == 8) {
+            if (popup) {
+                win_destroy(popup);
+                popup = 0;
+            } else {
+                popup = win_create(8, 30, 12, 60);
+                win_set_style(STYLE_CLEAR | STYLE_SHADOW);
+                win_print(1, 1, 0x4E, "a pop-up over the list");
+            }
+        }
+        if (below(3) != 0) continue;
+        screen_update();
+        for (int row = 0; row <= rows_last(); ++row) {
+            std::string model = screen_text(row);
+            for (char& ch : model) // the frame's lines are not ASCII
+                if (static_cast<unsigned char>(ch) >= 0x80) ch = '?';
+            ASSERT_EQ(kit::terminal_row_text(row), model) << "step " << step;
+            for (int col = 0; col <= cols_last(); ++col) {
+                int fg = -1, bg = -1;
+                ASSERT_TRUE(kit::terminal_cell_colors(row, col, &fg, &bg));
+                kit::CursesLook look = kit::look_for_attribute(screen_attr(row, col), depth);
+                ASSERT_EQ(fg, look.fg) << "step " << step << " at " << row << "," << col;
+                ASSERT_EQ(bg, look.bg) << "step " << step << " at " << row << "," << col;
+            }
+        }
+    }
+    video_end();
+    setlocale(LC_ALL, "C");
+    unsetenv("LC_ALL");
+    kit_reset();
 }
 
 // A terminal that goes away without a hang-up signal reaching the program
