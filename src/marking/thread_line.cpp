@@ -5,6 +5,7 @@
  */
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "marking/marking.h"
 #include "screen/kit.h"
@@ -22,14 +23,57 @@ const ColumnLayout& column_layout(int format) {
     return layouts[format == DISPLAY_MESSAGES_FIRST ? 1 : 0];
 }
 
+namespace {
+// The groups of a thread line are written as printf would write their
+// formats ("%3d", "%-24.24s", ...), by hand: a line is drawn for every
+// row a key brings into view.
+struct LineText {
+    char text[96];
+    size_t length = 0;
+    void put(char ch) { text[length++] = ch; }
+    void blanks(int n) {
+        for (; n > 0; --n)
+            put(' ');
+    }
+    // "%Nd": right-aligned in at least `width` columns.
+    void number(int32_t value, int width) {
+        char digits[12];
+        int n = 0;
+        uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+        do {
+            digits[n++] = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude);
+        if (value < 0) digits[n++] = '-';
+        blanks(width - n);
+        while (n > 0)
+            put(digits[--n]);
+    }
+    // "%-N.Ns": at most `width` characters, blanks after to fill `width`.
+    void text_in(const char* value, int width) {
+        int n = 0;
+        for (; n < width && value[n]; ++n)
+            put(value[n]);
+        blanks(width - n);
+    }
+    std::string_view view() const { return std::string_view(text, length); }
+};
+
+void two_digits(char* out, int value) { // "%02d" of 0 to 99
+    out[0] = static_cast<char>('0' + value / 10);
+    out[1] = static_cast<char>('0' + value % 10);
+}
+} // namespace
+
 const char* format_short_date(DosDateTime date, int date_format) {
     static char text[16];
     int day = date.date & 0x1F;
     int month = (date.date >> 5) & 0x0F;
-    if (date_format == DATE_MONTH_FIRST)
-        std::snprintf(text, sizeof text, "%02d/%02d", month, day);
-    else
-        std::snprintf(text, sizeof text, "%02d/%02d", day, month);
+    bool month_first = date_format == DATE_MONTH_FIRST;
+    two_digits(text, month_first ? month : day);
+    text[2] = '/';
+    two_digits(text + 3, month_first ? day : month);
+    text[5] = 0;
     return text;
 }
 
@@ -46,22 +90,37 @@ void draw_thread_line(int row, int attr, const Forum& forum, const Thread& threa
                       const Settings& settings) {
     const ColumnLayout& cols = column_layout(settings.display_format);
     win_fill(row, 0, cols_last() + 1, ' ', attr);
-    win_printf(row, cols.thread_col, attr, "%3d  %c  %-24.24s ", thread.message_count, thread.mark,
-               thread.title);
+    LineText group; // "%3d  %c  %-24.24s "
+    group.number(thread.message_count, 3);
+    group.blanks(2);
+    group.put(thread.mark);
+    group.blanks(2);
+    group.text_in(thread.title, 24);
+    group.put(' ');
+    win_print(row, cols.thread_col, attr, group.view());
     const Section* section = thread.section >= 0 && thread.section < SECTION_COUNT
                                  ? forum.sections[thread.section].get()
                                  : nullptr;
-    win_printf(row, cols.section_col, attr, " %2d %-24.24s", thread.section,
-               section ? section->name.c_str() : "");
+    group = LineText{}; // " %2d %-24.24s"
+    group.put(' ');
+    group.number(thread.section, 2);
+    group.put(' ');
+    group.text_in(section ? section->name.c_str() : "", 24);
+    win_print(row, cols.section_col, attr, group.view());
     if (thread.stats) {
         const MessageStats& stats = *thread.stats;
-        std::string first = format_short_date(stats.first_date, settings.date_format);
-        if (stats.message_count <= 1)
-            win_printf(row, cols.disk_col, attr, "%3d  %5.5s        ", stats.message_count,
-                       first.c_str());
-        else
-            win_printf(row, cols.disk_col, attr, "%3d  %5.5s %5.5s ", stats.message_count,
-                       first.c_str(), format_short_date(stats.last_date, settings.date_format));
+        group = LineText{}; // "%3d  %5.5s        " or "%3d  %5.5s %5.5s "
+        group.number(stats.message_count, 3);
+        group.blanks(2);
+        group.text_in(format_short_date(stats.first_date, settings.date_format), 5);
+        if (stats.message_count <= 1) {
+            group.blanks(8);
+        } else {
+            group.put(' ');
+            group.text_in(format_short_date(stats.last_date, settings.date_format), 5);
+            group.put(' ');
+        }
+        win_print(row, cols.disk_col, attr, group.view());
     }
     if (thread.mark != ' ') {
         int normal = 0, reverse = 0, bright = 0, border = 0;

@@ -8,24 +8,24 @@
 #include <cstdio>
 
 #include "screen/kit.h"
+#include "screen/kit_loop.h"
 #include "screen/render.h"
 #include "screen/window_model.h"
 
 namespace kit {
 
-std::string format_text(const char* format, va_list args) {
+std::string_view format_text(FormatBuffer& out, const char* format, va_list args) {
     // A screen line fits the buffer: formatted once; a longer text twice.
-    char line[256];
     va_list copy;
     va_copy(copy, args);
-    int n = std::vsnprintf(line, sizeof line, format, copy);
+    int n = std::vsnprintf(out.line, sizeof out.line, format, copy);
     va_end(copy);
     if (n <= 0) return {};
-    if (static_cast<size_t>(n) < sizeof line) return std::string(line, static_cast<size_t>(n));
-    std::string text(static_cast<size_t>(n) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, args);
-    text.resize(static_cast<size_t>(n));
-    return text;
+    if (static_cast<size_t>(n) < sizeof out.line) return std::string_view(out.line, static_cast<size_t>(n));
+    out.spill.assign(static_cast<size_t>(n) + 1, '\0');
+    std::vsnprintf(out.spill.data(), out.spill.size(), format, args);
+    out.spill.resize(static_cast<size_t>(n));
+    return out.spill;
 }
 
 int hot_index(std::string_view text) {
@@ -52,9 +52,9 @@ void fill_rect(int top, int left, int bottom, int right, unsigned char ch, int a
     left = std::max(left, 0);
     bottom = std::min(bottom, w.text_rows() - 1);
     right = std::min(right, w.text_cols() - 1);
+    if (left > right) return;
     for (int r = top; r <= bottom; ++r)
-        for (int c = left; c <= right; ++c)
-            put_text_cell(id, r, c, ch, attr);
+        put_text_run(id, r, left, nullptr, ch, right - left + 1, attr);
 }
 
 // Moves the text area's rows by `delta` (-1: up) and blanks the row freed.
@@ -87,11 +87,8 @@ bool scroll_bar_on = true;
 
 // Prints text at a text-area position of a window; what passes the edge is cut.
 void print_in(int id, int row, int col, int attr, std::string_view text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        long c = col + static_cast<long>(i);
-        if (c > 2000) break;
-        put_text_cell(id, row, static_cast<int>(c), static_cast<unsigned char>(text[i]), attr);
-    }
+    put_text_run(id, row, col, reinterpret_cast<const unsigned char*>(text.data()), 0,
+                 static_cast<long>(text.size()), attr);
 }
 
 } // namespace kit
@@ -153,7 +150,8 @@ void screen_print(int row, int col, int attr, std::string_view text) {
 void win_printf(int row, int col, int attr, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::string text = format_text(format, args);
+    FormatBuffer buffer;
+    std::string_view text = format_text(buffer, format, args);
     va_end(args);
     win_print(row, col, attr, text);
 }
@@ -161,7 +159,8 @@ void win_printf(int row, int col, int attr, const char* format, ...) {
 void win_printf_centered(int row, int attr, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::string text = format_text(format, args);
+    FormatBuffer buffer;
+    std::string_view text = format_text(buffer, format, args);
     va_end(args);
     int col = (win_cols() - static_cast<int>(text.size())) / 2;
     win_print(row, std::max(col, 0), attr, text);
@@ -170,11 +169,12 @@ void win_printf_centered(int row, int attr, const char* format, ...) {
 void win_printf_right(int row, int right_col, int attr, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::string text = format_text(format, args);
+    FormatBuffer buffer;
+    std::string_view text = format_text(buffer, format, args);
     va_end(args);
     int col = right_col - static_cast<int>(text.size()) + 1;
     if (col < 0) { // keep the end of the text, which is what is aligned
-        text.erase(0, static_cast<size_t>(-col));
+        text.remove_prefix(std::min(text.size(), static_cast<size_t>(-col)));
         col = 0;
     }
     win_print(row, col, attr, text);

@@ -255,6 +255,13 @@ void render_cell(int id, int r, int c, Cell cell) {
     slot.last_x = col - slot.clip_left;
 }
 
+bool render_takes_row(int id) {
+    const Window* w = window_at(id);
+    const Slot& slot = slots[id];
+    if (!active || !w || !slot.win) return true;
+    return slot.clip_left == w->left && slot.clip_right == w->right;
+}
+
 bool render_takes_scroll(int id) {
     const Window* w = window_at(id);
     const Slot& slot = slots[id];

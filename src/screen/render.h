@@ -11,6 +11,9 @@ namespace kit {
 
 bool term_active();
 void render_cell(int id, int r, int c, Cell cell);
+// Whether every column of the window is on the screen (or it is not drawn):
+// then a row's changes can be told by its last changed cell alone.
+bool render_takes_row(int id);
 // Whether render_scroll can follow a scroll of the window: it lies whole
 // on the screen (or is not drawn).
 bool render_takes_scroll(int id);

@@ -210,6 +210,33 @@ void put_text_cell(int id, int row, int col, unsigned char ch, int attr) {
     put_cell(id, row + w->inset(), col + w->inset(), ch, attr);
 }
 
+void put_text_run(int id, int row, long col, const unsigned char* text, unsigned char fill, long n,
+                  int attr) {
+    Window* w = window_at(id);
+    if (!w || row < 0 || row >= w->text_rows() || n <= 0) return;
+    if (attr == 0) attr = w->normal;
+    const unsigned char a = static_cast<unsigned char>(attr);
+    const int in = w->inset();
+    const long first = std::max(col, 0L);
+    const long last = std::min(col + n - 1, static_cast<long>(w->text_cols()) - 1);
+    Cell* cells = &w->cells[static_cast<size_t>(row + in) * w->width() + in];
+    // Curses is told of the run's changes at once where it shows the whole
+    // row, else cell by cell (it keeps only the cells it shows).
+    const bool cell_by_cell = w->shown && !render_takes_row(id);
+    long last_changed = -1;
+    for (long c = first; c <= last; ++c) {
+        unsigned char ch = text ? text[c - col] : fill;
+        Cell& cell = cells[c];
+        if (cell.ch == ch && cell.attr == a) continue; // as put_cell: unchanged cells stay
+        cell.ch = ch;
+        cell.attr = a;
+        last_changed = c;
+        if (cell_by_cell) render_cell(id, row + in, static_cast<int>(c) + in, cell);
+    }
+    if (last_changed >= 0 && w->shown && !cell_by_cell)
+        render_cell(id, row + in, static_cast<int>(last_changed) + in, cells[last_changed]);
+}
+
 void draw_frame(int id) {
     Window* w = window_at(id);
     if (!w || !(w->style & STYLE_BORDER)) return;

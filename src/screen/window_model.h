@@ -62,6 +62,10 @@ void put_cell(int id, int r, int c, unsigned char ch, int attr);
 Cell get_cell(int id, int r, int c);
 // Writes one cell of the text area, cut at its edges. attr 0: normal.
 void put_text_cell(int id, int row, int col, unsigned char ch, int attr);
+// put_text_cell for n cells of one row from `col` on, in order: the
+// characters of `text`, or `fill` n times when text is null.
+void put_text_run(int id, int row, long col, const unsigned char* text, unsigned char fill, long n,
+                  int attr);
 void draw_frame(int id);
 // Moves every row of a window without a border by one (delta -1: up), the
 // row freed blank in its normal colour, as cell by cell writes would; false

@@ -96,6 +96,66 @@ TEST(ListScreen, ColumnsOfBothFormats) {
     }
 }
 
+// A thread line holds what the groups' printf formats give, laid on a blank
+// row in the order they are printed, for counts, sections, titles and
+// names at and past their widths and for both display formats.
+TEST(ListScreen, ThreadLineIsItsPrintfFormats) {
+    ListScreen screen;
+    Forum f;
+    fill_forum(f, {{3, 0, 4}, {3, 19, 4}});
+    f.sections[0]->name = "";
+    f.sections[19]->name = "A section name far longer than its column";
+    const int32_t counts[] = {0, 7, 999, 1000, -5, -100, 123456789, INT32_MIN, INT32_MAX};
+    const char* titles[] = {"", "Disk", "Exactly twenty-four char", "Twenty-three characters"};
+    const char marks[] = {'R', ' ', '\0'};
+    std::mt19937 rng(5);
+    for (int round = 0; round < 200; ++round) {
+        Thread& t = f.threads[size_t(round % 8)];
+        t.message_count = counts[rng() % std::size(counts)];
+        t.mark = marks[rng() % std::size(marks)];
+        std::snprintf(t.title, sizeof t.title, "%s", titles[rng() % std::size(titles)]);
+        t.stats.reset();
+        if (rng() % 3) {
+            t.stats = std::make_unique<MessageStats>();
+            t.stats->message_count = counts[rng() % std::size(counts)];
+            t.stats->first_date.date = uint16_t(rng());
+            t.stats->last_date.date = uint16_t(rng());
+        }
+        screen.settings.display_format = rng() % 2 ? DISPLAY_THREAD_FIRST : DISPLAY_MESSAGES_FIRST;
+        screen.settings.date_format = rng() % 2 ? DATE_MONTH_FIRST : DATE_DAY_FIRST;
+        const ColumnLayout& cols = column_layout(screen.settings.display_format);
+        std::string expected(size_t(cols_last() + 1), ' ');
+        auto lay = [&](int col, const char* format, auto... values) {
+            char text[128];
+            int n = std::snprintf(text, sizeof text, format, values...);
+            for (int i = 0; i < n && col + i < int(expected.size()); ++i)
+                expected[size_t(col + i)] = text[i];
+        };
+        lay(cols.thread_col, "%3d  %c  %-24.24s ", t.message_count, t.mark, t.title);
+        lay(cols.section_col, " %2d %-24.24s", t.section, f.sections[size_t(t.section)]->name.c_str());
+        if (t.stats) {
+            auto day_month = [&](DosDateTime d) {
+                int day = d.date & 0x1F, month = (d.date >> 5) & 0x0F;
+                char text[8];
+                if (screen.settings.date_format == DATE_MONTH_FIRST)
+                    std::snprintf(text, sizeof text, "%02d/%02d", month, day);
+                else
+                    std::snprintf(text, sizeof text, "%02d/%02d", day, month);
+                return std::string(text);
+            };
+            std::string first = day_month(t.stats->first_date);
+            if (t.stats->message_count <= 1)
+                lay(cols.disk_col, "%3d  %5.5s        ", t.stats->message_count, first.c_str());
+            else
+                lay(cols.disk_col, "%3d  %5.5s %5.5s ", t.stats->message_count, first.c_str(),
+                    day_month(t.stats->last_date).c_str());
+        }
+        win_select(screen.id);
+        draw_thread_line(2, 0x17, f, t, screen.settings);
+        ASSERT_EQ(screen_text(TOP + 2), expected) << "round " << round;
+    }
+}
+
 TEST(ListScreen, HeadersEndLineAndMarkColour) {
     ListScreen screen(0x07, 0x71, 0x0F);
     Forum f;
