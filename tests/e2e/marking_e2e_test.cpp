@@ -144,6 +144,54 @@ TEST(MarkingScreen, EmptyThreadListIsReportedAndTheWalkGoesOn) {
 } // namespace
 
 namespace {
+// Every cell of the screen, as the terminal shows it.
+std::vector<std::string> screen_cells(const e2e::Session& s) {
+    std::vector<std::string> cells;
+    for (int row = 0; row < s.rows; ++row)
+        for (int col = 0; col < s.cols; ++col) {
+            e2e::Cell c = s.cell(row, col);
+            cells.push_back(c.text + "/" + std::to_string(c.fg) + "/" + std::to_string(c.bg) +
+                            (c.bold ? "b" : "") + (c.reverse ? "r" : "") + (c.underline ? "u" : ""));
+        }
+    return cells;
+}
+
+// Scrolling the list line by line (the terminal scrolls, and only the rows
+// uncovered are written) leaves the screen cell for cell as it is drawn
+// afresh from the windows' cells: after the terminal has been made larger
+// and then brought back to its size.
+TEST(MarkingScreen, ScrolledListIsWhatAFreshDrawingShows) {
+    e2e::Scratch dir;
+    dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
+    forum_of(dir, "ROLL", 90);
+    auto s = open_forum(dir, "ROLL");
+    const std::string steps[][2] = {{"30", "down"}, {"1", "R"}, {"12", "up"}, {"1", "."},
+                                    {"25", "down"}, {"1", "pgdn"}, {"6", "down"}, {"3", "up"}};
+    int cursor = 1;
+    for (const auto& step : steps) {
+        for (int i = std::stoi(step[0]); i > 0; --i) {
+            bool up = step[1] == "up";
+            std::string_view key = step[1];
+            if (step[1] == "up") key = e2e::key::up;
+            if (step[1] == "down") key = e2e::key::down;
+            if (step[1] == "pgdn") key = e2e::key::pgdn;
+            s->send(key);
+            if (step[1] == "pgdn") continue; // "Current": the cursor stays
+            cursor += up ? -1 : 1;
+            const std::string where = "Thread " + std::to_string(cursor) + " of 90";
+            ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, where); })) << s->screen_text();
+        }
+    }
+    s->settle();
+    const std::vector<std::string> scrolled = screen_cells(*s);
+    s->resize(30, 100);
+    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 29, "F1 = Help"); })) << s->screen_text();
+    s->resize(25, 80);
+    EXPECT_TRUE(s->wait_for([&] { return screen_cells(*s) == scrolled; })) << s->screen_text();
+    s->send(e2e::key::alt('c'));
+    ASSERT_TRUE(s->wait_exit());
+}
+
 TEST(MarkingScreen, ColumnHeadersOverlayAndBack) {
     e2e::Scratch dir;
     dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
