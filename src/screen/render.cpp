@@ -375,11 +375,13 @@ void render_rebuild() {
 void render_flush() {
     if (!active || !flush_needed) return;
     flush_needed = false;
-    for (int id = 0; id < MAX_WINDOWS; ++id) {
+    // Only the windows on the stack have curses windows: the rest of the
+    // table is not looked at (it would be read from memory at every key).
+    const std::vector<int>& z = z_order();
+    for (int id : z) {
         const Window* w = window_at(id);
         if (w && slots[id].changed && slots[id].win) put_changed_rows(*w, slots[id]);
     }
-    const std::vector<int>& z = z_order();
     for (size_t i = 0; i < z.size(); ++i) {
         Window* w = window_at(z[i]);
         if (w && w->visible() && w->has_shadow()) refresh_shadow(z[i], static_cast<int>(i));

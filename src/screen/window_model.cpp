@@ -20,6 +20,7 @@ int default_style = 0;
 long next_serial = 1;
 int rows = 25, cols = 80;
 bool started = false;
+bool maybe_unshown = false; // a window has been made that may not be shown yet
 
 void start() {
     if (started) return;
@@ -288,6 +289,8 @@ void ensure_shown(int id) {
 
 void show_all_pending() {
     start();
+    if (!maybe_unshown) return; // no window made since the last look
+    maybe_unshown = false;
     for (int i = 1; i < MAX_WINDOWS; ++i)
         if (windows[i].used && !windows[i].shown) ensure_shown(i);
 }
@@ -319,6 +322,7 @@ int win_create(int top, int left, int bottom, int right) {
     w.cells.assign(static_cast<size_t>(w.height()) * w.width(), kit::Cell{});
     w.serial = kit::next_serial++;
     kit::current = id;
+    kit::maybe_unshown = true;
     return id;
 }
 
