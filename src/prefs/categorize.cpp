@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "forum/report.h"
+#include "platform/work_split.h"
 #include "prefs/keyword_index.h"
 #include "prefs/prefs.h"
 
@@ -27,9 +28,9 @@ struct KeywordPass {
 KeywordPass pass;
 
 // The keywords' literals and automaton, built when a pass starts (the lists
-// do not change while a pass runs).
+// do not change while a pass runs), and the stepwise pass's scratch.
 KeywordIndex keyword_index;
-std::vector<int32_t> found_literals, candidates; // of the thread being matched
+KeywordScratch step_scratch;
 
 const Section* section_of(const Forum& forum, int section) {
     if (section < 0 || section >= SECTION_COUNT) return nullptr;
@@ -39,7 +40,8 @@ const Section* section_of(const Forum& forum, int section) {
 // Only the candidate keywords are searched, in rule order and list order,
 // so the first keyword of a list that matches is the one the lists'
 // order says, and a thread's matching ends at the first list that matches.
-void match_thread(const Forum& forum, Thread& thread, const Settings& settings) {
+void match_thread(const Forum& forum, Thread& thread, const Settings& settings,
+                  KeywordScratch& scratch) {
     struct Rule {
         uint8_t* flags;
         uint8_t bit;
@@ -61,15 +63,15 @@ void match_thread(const Forum& forum, Thread& thread, const Settings& settings) 
     thread.reason_index = -1;
     char framed[FRAMED_TITLE_SIZE];
     frame_title(thread.title, framed);
-    keyword_index.literals_in(framed, found_literals);
+    keyword_index.literals_in(framed, scratch);
     bool in_range = thread.section >= 0 && thread.section < SECTION_COUNT;
     bool matched = false;
     for (int rank = in_range ? 0 : 3; rank < 9; ++rank) {
         int slot = keyword_slot(rank, thread.section);
         if (!keyword_index.lists[slot]) continue;
         const KeywordList& list = *keyword_index.lists[slot];
-        keyword_index.candidates(slot, found_literals, candidates);
-        for (int32_t index : candidates) {
+        keyword_index.candidates(slot, scratch.found, scratch.candidates);
+        for (int32_t index : scratch.candidates) {
             if (!pattern_search(list[index].c_str(), framed)) continue;
             *rules[rank].flags |= rules[rank].bit;
             // The first list that matched is the one the rules read first.
@@ -128,13 +130,31 @@ bool match_keywords_step(Forum& forum, int32_t step_budget, Settings& settings) 
             pass = {true, 0, &forum};
             keyword_index.build(forum, the_forum_table());
         } else if (pass.next < static_cast<int32_t>(forum.threads.size())) {
-            match_thread(forum, forum.threads[pass.next++], settings);
+            match_thread(forum, forum.threads[pass.next++], settings, step_scratch);
         } else {
             pass = {};
             return true;
         }
     }
     return false;
+}
+
+namespace {
+// Threads matched by one helper at least: fewer are not worth a thread.
+constexpr size_t MATCHED_TOGETHER = 1 << 15;
+constexpr unsigned MATCHERS = 4;
+} // namespace
+
+void match_every_thread(Forum& forum, const Settings& settings) {
+    pass = {}; // a stepwise pass cut short starts again later
+    keyword_index.build(forum, the_forum_table());
+    // Each thread's flags follow from its own title and section alone, so
+    // parts of the list are matched side by side, each with its scratch.
+    split_work(forum.threads.size(), MATCHED_TOGETHER, MATCHERS, [&](size_t first, size_t last) {
+        KeywordScratch scratch;
+        for (size_t i = first; i < last; ++i)
+            match_thread(forum, forum.threads[i], settings, scratch);
+    });
 }
 
 uint8_t category_reason(const Thread& thread, const Settings& settings) {
@@ -176,8 +196,7 @@ char default_mark(const Thread& thread, const Settings& settings) {
 void categorize_forum(Forum& forum, bool first_time, Settings& settings) {
     // The budget only sets how often the pass comes up for air; it always
     // runs to the end, however many threads the forum has.
-    while (!match_keywords_step(forum, 1000000, settings)) {
-    }
+    match_every_thread(forum, settings);
     settings.rerun_mode = forum.rerun ? 2 : 1;
     if (first_time) report_port().line("   Categorizing Threads");
     for (Thread& thread : forum.threads) {

@@ -148,20 +148,23 @@ void KeywordIndex::build(const Forum& forum, const ForumTable& table) {
     for (const Use& u : uses)
         users[fill[u.literal * ROW + u.slot]++] = u.index;
     automaton.build(literals);
-    seen.assign(literals.size(), 0);
-    stamp = 0;
+    literal_count = literals.size();
 }
 
-void KeywordIndex::literals_in(const char* framed_title, std::vector<int32_t>& found) {
-    found.clear();
-    if (++stamp == 0) { // wrapped: forget every stamp
+void KeywordIndex::literals_in(const char* framed_title, KeywordScratch& scratch) const {
+    std::vector<uint32_t>& seen = scratch.seen;
+    scratch.found.clear();
+    // Stamps only grow, so what an earlier index left is never the title's.
+    if (seen.size() < literal_count) seen.resize(literal_count, 0);
+    if (++scratch.stamp == 0) { // wrapped: forget every stamp
         std::fill(seen.begin(), seen.end(), 0);
-        stamp = 1;
+        scratch.stamp = 1;
     }
+    const uint32_t stamp = scratch.stamp;
     automaton.scan(framed_title, [&](int32_t id) {
         if (seen[id] == stamp) return;
         seen[id] = stamp;
-        found.push_back(id);
+        scratch.found.push_back(id);
     });
 }
 

@@ -51,6 +51,14 @@ inline int keyword_slot(int rank, int section) {
     return rank >= 3 ? 3 * SECTION_COUNT + rank - 3 : 3 * section + rank;
 }
 
+// What one matcher of titles keeps between titles: several may read one
+// index at once, each with its own scratch.
+struct KeywordScratch {
+    std::vector<uint32_t> seen; // literal id -> stamp of the last title
+    uint32_t stamp = 0;
+    std::vector<int32_t> found, candidates; // of the title being matched
+};
+
 struct KeywordIndex {
     const KeywordList* lists[KEYWORD_SLOTS] = {};
     LiteralAutomaton automaton;
@@ -60,13 +68,12 @@ struct KeywordIndex {
     std::vector<int32_t> users;
     std::vector<int32_t> first;
     std::vector<std::vector<int32_t>> always; // slot -> keyword indexes without a literal
-    std::vector<uint32_t> seen;               // literal id -> stamp of the last title
-    uint32_t stamp = 0;
+    size_t literal_count = 0;
 
     // The lists may not change until the next build.
     void build(const Forum& forum, const ForumTable& table);
-    // The literals a framed title holds, each once.
-    void literals_in(const char* framed_title, std::vector<int32_t>& found);
+    // The literals a framed title holds, each once, into scratch.found.
+    void literals_in(const char* framed_title, KeywordScratch& scratch) const;
     // The keywords of a slot worth a pattern search for a title that holds
     // the `found` literals, in list order.
     void candidates(int slot, const std::vector<int32_t>& found, std::vector<int32_t>& out) const;

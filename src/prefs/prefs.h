@@ -34,6 +34,9 @@ int pattern_match_at(const char* pattern, const char* place);
 void categorize_forum(Forum& forum, bool first_time, Settings& settings);
 // The keyword pass; true when done. Resumable.
 bool match_keywords_step(Forum& forum, int32_t step_budget, Settings& settings);
+// The whole keyword pass at once, a large list's parts side by side: the
+// flags match_keywords_step gives.
+void match_every_thread(Forum& forum, const Settings& settings);
 Category thread_category(const Thread& thread, const Settings& settings);
 char default_mark(const Thread& thread, const Settings& settings);
 

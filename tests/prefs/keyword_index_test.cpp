@@ -190,4 +190,50 @@ TEST(KeywordIndex, KeywordPassGivesTheFlagsOfTryingEveryKeyword) {
     }
 }
 
+// A list long enough to be matched in parts side by side gives every
+// thread the flags and keyword place of the pass one thread at a time.
+TEST(KeywordIndex, WholePassInPartsGivesTheStepwiseResults) {
+    ListsCleared cleared;
+    std::mt19937 rng(77);
+    ForumTable& table = the_forum_table();
+    Forum forum;
+    forum.name = "LARGE";
+    for (int s = 0; s < 3; ++s) {
+        Section* sec = define_section(forum, s, "S");
+        fill_list(rng, sec->preference_keywords);
+        fill_list(rng, sec->non_preference_keywords);
+        sec->number_preference = s == 1;
+    }
+    fill_list(rng, forum.suppression_keywords);
+    fill_list(rng, table.global_preference_keywords);
+    for (int t = 0; t < 150000; ++t)
+        add_thread(forum, random_text(rng, TITLE_ALPHABET, 12).c_str(), static_cast<int>(rng() % 4),
+                   t, 1);
+    for (int first_only = 0; first_only < 2; ++first_only) {
+        Settings settings;
+        settings.first_match_only = first_only;
+        while (!match_keywords_step(forum, 1000, settings)) {
+        }
+        std::vector<uint32_t> stepwise;
+        for (const Thread& t : forum.threads)
+            stepwise.push_back(uint32_t(t.history_flags) << 24 | uint32_t(t.keyword_flags) << 16 |
+                               uint32_t(t.reason_index + 1));
+        size_t matched = 0;
+        for (Thread& t : forum.threads) {
+            matched += t.reason_index >= 0;
+            t.history_flags = t.keyword_flags = 0;
+            t.reason_index = -1;
+        }
+        EXPECT_GT(matched, forum.threads.size() / 20); // the keywords do match
+        match_every_thread(forum, settings);
+        for (size_t i = 0; i < forum.threads.size(); ++i) {
+            const Thread& t = forum.threads[i];
+            ASSERT_EQ(uint32_t(t.history_flags) << 24 | uint32_t(t.keyword_flags) << 16 |
+                          uint32_t(t.reason_index + 1),
+                      stepwise[i])
+                << "thread " << i << " '" << t.title << "'";
+        }
+    }
+}
+
 } // namespace
