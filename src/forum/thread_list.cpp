@@ -15,6 +15,7 @@
 
 #include "forum/scan_fields.h"
 #include "forum/thread_list.h"
+#include "platform/work_split.h"
 
 namespace {
 // Shorter lines cannot be thread lines and are passed over unread.
@@ -276,12 +277,69 @@ bool place_by_list_rank(Forum& forum) {
 }
 } // namespace
 
+namespace {
+constexpr size_t GROUPS = 1 << 16;
+
+// Each group's first place in the order; false when a section does not fit
+// a group (then start is not complete).
+bool group_starts(const std::vector<Thread>& threads, std::vector<uint32_t>& start) {
+    start.assign(GROUPS + 1, 0);
+    for (const Thread& t : threads) {
+        if (t.section < 0 || t.section > 255) return false;
+        ++start[group_of(t) + 1];
+    }
+    for (size_t g = 0; g < GROUPS; ++g)
+        start[g + 1] += start[g];
+    return true;
+}
+
+// A run of groups sorted together: one pass through the array in its order
+// makes their keys.
+struct Batch {
+    size_t g0, g1;
+};
+
+// The groups of a batch in order: their threads' keys made into `keys`
+// (which stand for the places from start[b.g0] on) and sorted, and the
+// threads' indexes put into `order`.
+void order_batch(const std::vector<Thread>& threads, const std::vector<uint32_t>& start, Batch b,
+                 SortKey* keys, std::vector<uint32_t>& order) {
+    const uint32_t base = start[b.g0], count = start[b.g1] - base;
+    std::vector<uint32_t> fill(start.begin() + long(b.g0), start.begin() + long(b.g1));
+    const uint32_t n = static_cast<uint32_t>(threads.size());
+    for (uint32_t i = 0; i < n; ++i) {
+        uint32_t g = group_of(threads[i]);
+        if (g >= b.g0 && g < b.g1) keys[fill[g - b.g0]++ - base] = key_of(threads[i], i);
+    }
+    for (size_t g = b.g0; g < b.g1; ++g)
+        if (start[g + 1] - start[g] > 1)
+            sort_group(keys + (start[g] - base), keys + (start[g + 1] - base));
+    for (uint32_t j = 0; j < count; ++j)
+        order[base + j] = keys[j].index();
+}
+
+// The batches of at most `room` keys (one group at least, however large).
+std::vector<Batch> batches_of(const std::vector<uint32_t>& start, size_t room) {
+    std::vector<Batch> batches;
+    for (size_t g0 = 0; g0 < GROUPS;) {
+        size_t g1 = g0 + 1;
+        while (g1 < GROUPS && start[g1 + 1] - start[g0] <= room)
+            ++g1;
+        if (start[g1] > start[g0]) batches.push_back({g0, g1});
+        g0 = g1;
+    }
+    return batches;
+}
+
+constexpr unsigned SORTERS = 4;
+} // namespace
+
 void sort_threads(Forum& forum) {
     std::vector<Thread>& threads = forum.threads;
     if (place_by_list_rank(forum)) return;
-    bool keyable = std::all_of(threads.begin(), threads.end(),
-                               [](const Thread& t) { return t.section >= 0 && t.section <= 255; });
-    if (!keyable) { // not reached from the thread list, whose sections are 0 to 19
+    std::vector<uint32_t> start;
+    if (!group_starts(threads, start)) {
+        // Not reached from the thread list, whose sections are 0 to 19.
         forum.list_ranked = false;
         forum.list_rank.clear();
         std::stable_sort(threads.begin(), threads.end(), [](const Thread& a, const Thread& b) {
@@ -290,42 +348,33 @@ void sort_threads(Forum& forum) {
         return;
     }
     // The threads are counted into their groups (category, then section),
-    // and the groups sorted by title a batch of groups at a time: a pass
-    // through the array in its order makes the keys of one batch, so the
-    // keys never take more room than an eighth of the list.
-    constexpr size_t GROUPS = 1 << 16;
+    // and the groups sorted by title a batch of groups at a time. Batches
+    // are taken up to SORTERS at once, each on a thread of its own (their
+    // keys and places in the order do not overlap), so the keys never take
+    // more room than a quarter of the list, or one group's.
     const size_t n = threads.size();
-    std::vector<uint32_t> start(GROUPS + 1, 0);
-    for (const Thread& t : threads)
-        ++start[group_of(t) + 1];
-    for (size_t g = 0; g < GROUPS; ++g)
-        start[g + 1] += start[g];
-    const size_t batch_room = std::max<size_t>(n / 8, 1 << 16);
+    const std::vector<Batch> batches = batches_of(start, std::max<size_t>(n / 16, 1 << 16));
     std::vector<uint32_t> order(n);
     std::vector<SortKey> keys;
-    std::vector<uint32_t> fill;
-    for (size_t g0 = 0; g0 < GROUPS;) {
-        size_t g1 = g0 + 1; // one group at least, however large
-        while (g1 < GROUPS && start[g1 + 1] - start[g0] <= batch_room)
-            ++g1;
-        const uint32_t base = start[g0], count = start[g1] - base;
-        if (count > 0) {
+    for (size_t b0 = 0; b0 < batches.size();) {
+        const uint32_t base = start[batches[b0].g0];
+        size_t b1 = b0 + 1;
+        while (b1 < batches.size() && b1 - b0 < SORTERS &&
+               start[batches[b1].g1] - base <= std::max<size_t>(n / 4, 1 << 18))
+            ++b1;
+        const uint32_t count = start[batches[b1 - 1].g1] - base;
+        if (keys.size() < count) {
+            keys = std::vector<SortKey>(); // not held twice while growing
             keys.resize(count);
-            fill.assign(start.begin() + g0, start.begin() + g1);
-            for (uint32_t i = 0; i < n; ++i) {
-                uint32_t g = group_of(threads[i]);
-                if (g >= g0 && g < g1) keys[fill[g - g0]++ - base] = key_of(threads[i], i);
-            }
-            for (size_t g = g0; g < g1; ++g)
-                if (start[g + 1] - start[g] > 1)
-                    sort_group(keys.data() + (start[g] - base), keys.data() + (start[g + 1] - base));
-            for (uint32_t j = 0; j < count; ++j)
-                order[base + j] = keys[j].index();
         }
-        g0 = g1;
+        split_work(b1 - b0, 1, SORTERS, [&](size_t first, size_t last) {
+            for (size_t b = b0 + first; b < b0 + last; ++b)
+                order_batch(threads, start, batches[b],
+                            keys.data() + (start[batches[b].g0] - base), order);
+        });
+        b0 = b1;
     }
-    keys.clear();
-    keys.shrink_to_fit();
+    keys = std::vector<SortKey>();
     apply_order(threads, order, forum.list_rank);
     // Threads that stood in rank order: the one now at j had rank order[j].
     if (forum.list_ranked && forum.list_rank.empty()) forum.list_rank = std::move(order);

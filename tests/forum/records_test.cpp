@@ -154,16 +154,19 @@ TEST(Records, TitleIndexFindsWhatTheBinarySearchFinds) {
 // equal ones among them, a list in section and title order given
 // categories afterwards (the groups then in order already), and a list in
 // category order whose categories are cleared (each group then a few runs).
+// The last rounds' lists are long enough to be sorted in batches, several
+// at once, some a single group larger than a batch.
 TEST(Records, SortThreadsIsTheStableSortByCompareThreads) {
     std::mt19937 rng(11);
     const std::string alphabet = "aAbB ~\xE9";
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 44; ++round) {
         Forum f;
-        for (int i = 0; i < 500; ++i) {
+        const int count = round < 40 ? 500 : 300000;
+        for (int i = 0; i < count; ++i) {
             std::string t(1 + rng() % 4, 'a');
             for (char& c : t)
                 c = alphabet[rng() % alphabet.size()];
-            add_thread(f, t.c_str(), int(rng() % 6), i, 1);
+            add_thread(f, t.c_str(), round == 42 && i % 3 ? 5 : int(rng() % 6), i, 1);
             f.threads.back().category = static_cast<Category>(round % 2 ? rng() % 9 : 0);
         }
         if (round % 4 == 2) { // in order, then categorized
