@@ -280,17 +280,36 @@ bool place_by_list_rank(Forum& forum) {
 namespace {
 constexpr size_t GROUPS = 1 << 16;
 
-// Each group's first place in the order; false when a section does not fit
-// a group (then start is not complete).
-bool group_starts(const std::vector<Thread>& threads, std::vector<uint32_t>& start) {
+// Each group's first place in the order, and whether the threads of every
+// group stand in title order already (as after a sort, once categories are
+// given); false when a section does not fit a group (then start is not
+// complete).
+bool group_starts(const std::vector<Thread>& threads, std::vector<uint32_t>& start,
+                  bool& in_order) {
     start.assign(GROUPS + 1, 0);
-    for (const Thread& t : threads) {
+    std::vector<uint32_t> last(GROUPS, UINT32_MAX); // each group's latest thread
+    in_order = true;
+    for (uint32_t i = 0; i < threads.size(); ++i) {
+        const Thread& t = threads[i];
         if (t.section < 0 || t.section > 255) return false;
-        ++start[group_of(t) + 1];
+        uint32_t g = group_of(t);
+        ++start[g + 1];
+        if (in_order && last[g] != UINT32_MAX && compare_titles(threads[last[g]].title, t.title) > 0)
+            in_order = false;
+        last[g] = i;
     }
     for (size_t g = 0; g < GROUPS; ++g)
         start[g + 1] += start[g];
     return true;
+}
+
+// The threads by group, each group's in the order they stand: their sorted
+// order, when each group is in title order already.
+void order_by_group(const std::vector<Thread>& threads, const std::vector<uint32_t>& start,
+                    std::vector<uint32_t>& order) {
+    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+    for (uint32_t i = 0; i < threads.size(); ++i)
+        order[fill[group_of(threads[i])]++] = i;
 }
 
 // A run of groups sorted together: one pass through the array in its order
@@ -332,29 +351,15 @@ std::vector<Batch> batches_of(const std::vector<uint32_t>& start, size_t room) {
 }
 
 constexpr unsigned SORTERS = 4;
-} // namespace
 
-void sort_threads(Forum& forum) {
-    std::vector<Thread>& threads = forum.threads;
-    if (place_by_list_rank(forum)) return;
-    std::vector<uint32_t> start;
-    if (!group_starts(threads, start)) {
-        // Not reached from the thread list, whose sections are 0 to 19.
-        forum.list_ranked = false;
-        forum.list_rank.clear();
-        std::stable_sort(threads.begin(), threads.end(), [](const Thread& a, const Thread& b) {
-            return compare_threads(a, b) < 0;
-        });
-        return;
-    }
-    // The threads are counted into their groups (category, then section),
-    // and the groups sorted by title a batch of groups at a time. Batches
-    // are taken up to SORTERS at once, each on a thread of its own (their
-    // keys and places in the order do not overlap), so the keys never take
-    // more room than a quarter of the list, or one group's.
+// The order of the groups' threads by title, a batch of groups at a time.
+// Batches are taken up to SORTERS at once, each on a thread of its own
+// (their keys and places in the order do not overlap), so the keys never
+// take more room than a quarter of the list, or one group's.
+void sort_batches(const std::vector<Thread>& threads, const std::vector<uint32_t>& start,
+                  std::vector<uint32_t>& order) {
     const size_t n = threads.size();
     const std::vector<Batch> batches = batches_of(start, std::max<size_t>(n / 16, 1 << 16));
-    std::vector<uint32_t> order(n);
     std::vector<SortKey> keys;
     for (size_t b0 = 0; b0 < batches.size();) {
         const uint32_t base = start[batches[b0].g0];
@@ -374,7 +379,30 @@ void sort_threads(Forum& forum) {
         });
         b0 = b1;
     }
-    keys = std::vector<SortKey>();
+}
+} // namespace
+
+void sort_threads(Forum& forum) {
+    std::vector<Thread>& threads = forum.threads;
+    if (place_by_list_rank(forum)) return;
+    // The threads are counted into their groups (category, then section),
+    // and the groups sorted by title, unless each is in title order already.
+    std::vector<uint32_t> start;
+    bool in_order = false;
+    if (!group_starts(threads, start, in_order)) {
+        // Not reached from the thread list, whose sections are 0 to 19.
+        forum.list_ranked = false;
+        forum.list_rank.clear();
+        std::stable_sort(threads.begin(), threads.end(), [](const Thread& a, const Thread& b) {
+            return compare_threads(a, b) < 0;
+        });
+        return;
+    }
+    std::vector<uint32_t> order(threads.size());
+    if (in_order)
+        order_by_group(threads, start, order);
+    else
+        sort_batches(threads, start, order);
     apply_order(threads, order, forum.list_rank);
     // Threads that stood in rank order: the one now at j had rank order[j].
     if (forum.list_ranked && forum.list_rank.empty()) forum.list_rank = std::move(order);
