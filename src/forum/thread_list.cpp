@@ -21,6 +21,8 @@ namespace {
 // Shorter lines cannot be thread lines and are passed over unread.
 constexpr size_t THREAD_LINE_MIN = 20;
 constexpr size_t STREAM_BUFFER = 1 << 16;
+// A thread array smaller than this is not worth a thread to get its pages.
+constexpr size_t PREFAULTED = 4 << 20;
 
 // " %24[^\n] S %hd / %40[^\n] ": what both forms share after the colon.
 bool parse_after_colon(const char* p, ThreadLine& out) {
@@ -90,6 +92,7 @@ int16_t parse_count_line(const char* line) {
 
 int thread_list_open(ThreadListStage& stage, Forum& forum, const std::string& forum_dir) {
     // Whatever an earlier reading left is dropped, so nothing is counted twice.
+    stage.prefault.wait();
     free_forum_contents(forum);
     stage.file.reset(dos_fopen(forum_dir + forum.name + ".qsn", "rb"));
     if (!stage.file) {
@@ -104,6 +107,10 @@ int thread_list_open(ThreadListStage& stage, Forum& forum, const std::string& fo
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
+    // The room is filled from its start, far slower than pages are had.
+    Thread* room = forum.threads.data();
+    size_t bytes = forum.threads.capacity() * sizeof(Thread);
+    if (bytes >= PREFAULTED) stage.prefault.start([room, bytes] { prefault_memory(room, bytes); });
     return LIST_MORE;
 }
 
@@ -111,6 +118,7 @@ namespace {
 // The end of the file, or a read that failed: a list read in part is not
 // the forum's list, and must not be taken for it.
 int end_of_list(ThreadListStage& stage) {
+    stage.prefault.wait();
     bool failed = std::ferror(stage.file.get()) != 0;
     stage.error = failed ? (errno ? errno : EIO) : 0;
     stage.file.reset();

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "forum/forum.h"
+#include "platform/work_split.h"
 
 // One thread line as the thread list gives it.
 struct ThreadLine {
@@ -35,6 +36,9 @@ struct ThreadListStage {
     int64_t length = 0;
     DosDateTime list_time;
     int error = 0;
+    // Gives the thread array its pages ahead of the reading, until the
+    // file's end.
+    BackgroundWork prefault;
 };
 
 constexpr int LIST_MORE = 0;

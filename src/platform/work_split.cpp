@@ -1,9 +1,14 @@
 /*
- * split_work over std::thread.
+ * split_work and BackgroundWork over std::thread; prefault_memory through
+ * madvise.
  */
 #include "platform/work_split.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -43,4 +48,29 @@ void split_work(size_t count, size_t least, unsigned most,
         t.join();
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
+}
+
+void BackgroundWork::start(std::function<void()> work) {
+    wait();
+    try {
+        thread_ = std::thread([work = std::move(work)] {
+            try {
+                work();
+            } catch (...) {
+            }
+        });
+    } catch (...) { // no thread (or no memory for one): the work is left undone
+    }
+}
+
+void prefault_memory(void* start, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    uintptr_t first = reinterpret_cast<uintptr_t>(start) & ~(page - 1);
+    uintptr_t last = reinterpret_cast<uintptr_t>(start) + bytes;
+    if (bytes > 0) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+    (void)start;
+    (void)bytes;
+#endif
 }

@@ -142,7 +142,7 @@ bool match_keywords_step(Forum& forum, int32_t step_budget, Settings& settings) 
 namespace {
 // Threads matched by one helper at least: fewer are not worth a thread.
 constexpr size_t MATCHED_TOGETHER = 1 << 15;
-constexpr unsigned MATCHERS = 4;
+constexpr unsigned MATCHERS = 8;
 } // namespace
 
 void match_every_thread(Forum& forum, const Settings& settings) {
