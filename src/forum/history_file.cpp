@@ -16,6 +16,7 @@
 #include "forum/report.h"
 #include "forum/history_stage.h"
 #include "forum/placeholder_runs.h"
+#include "platform/work_split.h"
 
 namespace {
 using Step = HistoryStep;
@@ -201,6 +202,7 @@ void open_step(HistoryStage& s, Forum& forum, Settings& settings) {
     other.time ^= 1; // two seconds off: differs from the list time
     set_block_time(s, other);
     s.old_file.reset(dos_fopen(s.old_name, "rb"));
+    stream_of_one_thread(s.old_file.get()); // a read a line
     forum.rerun = 0;
     if (!s.old_file) {
         int error = errno;
@@ -306,6 +308,7 @@ int history_stage_step(HistoryStage& s, Forum& forum, Settings& settings) {
         return s.error ? STAGE_READ_ERROR : STAGE_MORE;
     case Step::create:
         s.temp.reset(dos_fopen(s.temp_name, "wb"));
+        stream_of_one_thread(s.temp.get()); // a write a line
         s.line_count = 0;
         report_port().line("   Writing Current");
         if (!s.temp) s.write_error = true;

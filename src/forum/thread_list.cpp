@@ -100,6 +100,7 @@ int thread_list_open(ThreadListStage& stage, Forum& forum, const std::string& fo
         return LIST_MISSING;
     }
     std::setvbuf(stage.file.get(), nullptr, _IOFBF, STREAM_BUFFER);
+    stream_of_one_thread(stage.file.get()); // two reads an entry
     stage.list_time = file_dos_datetime(stage.file.get());
     stage.length = file_length(stage.file.get());
     try { // only a hint: without the room the array grows as it must
@@ -367,13 +368,13 @@ constexpr unsigned SORTERS = 4;
 void sort_batches(const std::vector<Thread>& threads, const std::vector<uint32_t>& start,
                   std::vector<uint32_t>& order) {
     const size_t n = threads.size();
-    const std::vector<Batch> batches = batches_of(start, std::max<size_t>(n / 16, 1 << 16));
+    const std::vector<Batch> batches = batches_of(start, std::max<size_t>(n / 16, 1 << 14));
     std::vector<SortKey> keys;
     for (size_t b0 = 0; b0 < batches.size();) {
         const uint32_t base = start[batches[b0].g0];
         size_t b1 = b0 + 1;
         while (b1 < batches.size() && b1 - b0 < SORTERS &&
-               start[batches[b1].g1] - base <= std::max<size_t>(n / 4, 1 << 18))
+               start[batches[b1].g1] - base <= std::max<size_t>(n / 4, 1 << 16))
             ++b1;
         const uint32_t count = start[batches[b1 - 1].g1] - base;
         if (keys.size() < count) {
