@@ -3,6 +3,8 @@
  * the text (DOS editors and copy /a left one behind the last line). Also the
  * write-failure hook through which the writers' error paths are tested.
  */
+#include <stdio_ext.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -91,7 +93,10 @@ size_t take_plain(std::FILE* f, char* out, size_t room) {
 char* read_line(char* buf, int size, std::FILE* f) {
     if (!buf || size < 2 || !f) return nullptr;
     int n = 0;
-    flockfile(f);
+    // A stream that its one thread locks (stream_of_one_thread) needs no
+    // lock here: once the program has helper threads, taking one costs.
+    const bool locked = __fsetlocking(f, FSETLOCKING_QUERY) == FSETLOCKING_INTERNAL;
+    if (locked) flockfile(f);
     while (n < size - 1) {
         n += static_cast<int>(take_plain(f, buf + n, static_cast<size_t>(size - 1 - n)));
         if (n == size - 1) break;
@@ -112,7 +117,7 @@ char* read_line(char* buf, int size, std::FILE* f) {
         buf[n++] = static_cast<char>(c);
         if (c == '\n') break;
     }
-    funlockfile(f);
+    if (locked) funlockfile(f);
     buf[n] = '\0';
     return n == 0 ? nullptr : buf;
 }
