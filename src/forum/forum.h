@@ -191,7 +191,9 @@ struct Section {
     bool number_preference = false;
 };
 
-struct Thread {
+// Aligned to a cache line, so that a thread reached at random (in a sort,
+// a look-up) costs one line from memory, not two.
+struct alignas(64) Thread {
     char title[TITLE_MAX + 1] = {}; // trailing blanks removed
     // The rule that gave the category and default mark (a REASON_ code of
     // prefs.h), recorded by the categorization as it decides.
