@@ -288,37 +288,92 @@ bool place_by_list_rank(Forum& forum) {
 
 namespace {
 constexpr size_t GROUPS = 1 << 16;
+constexpr unsigned SORTERS = 4; // threads of the machine a sort takes at most
 
-// Each group's first place in the order, and whether the threads of every
-// group stand in title order already (as after a sort, once categories are
-// given); false when a section does not fit a group (then start is not
-// complete).
-bool group_starts(const std::vector<Thread>& threads, std::vector<uint32_t>& start,
-                  bool& in_order) {
-    start.assign(GROUPS + 1, 0);
-    std::vector<uint32_t> last(GROUPS, UINT32_MAX); // each group's latest thread
-    in_order = true;
-    for (uint32_t i = 0; i < threads.size(); ++i) {
+// What one part of the array gives the counting pass: its threads counted
+// by group (then turned into the places its threads of each group start
+// at), each group's first and last thread in it, and whether each group's
+// threads in it stand in title order.
+struct PartCount {
+    size_t from = 0, to = 0;
+    std::vector<uint32_t> count, first, last;
+    bool keyable = true, in_order = true;
+};
+
+void count_part(const std::vector<Thread>& threads, PartCount& p) {
+    p.count.assign(GROUPS, 0);
+    p.first.assign(GROUPS, UINT32_MAX);
+    p.last.assign(GROUPS, UINT32_MAX);
+    for (uint32_t i = uint32_t(p.from); i < p.to; ++i) {
         const Thread& t = threads[i];
-        if (t.section < 0 || t.section > 255) return false;
+        if (t.section < 0 || t.section > 255) {
+            p.keyable = false;
+            return;
+        }
         uint32_t g = group_of(t);
-        ++start[g + 1];
-        if (in_order && last[g] != UINT32_MAX && compare_titles(threads[last[g]].title, t.title) > 0)
-            in_order = false;
-        last[g] = i;
+        ++p.count[g];
+        if (p.last[g] == UINT32_MAX)
+            p.first[g] = i;
+        else if (p.in_order && compare_titles(threads[p.last[g]].title, t.title) > 0)
+            p.in_order = false;
+        p.last[g] = i;
     }
-    for (size_t g = 0; g < GROUPS; ++g)
-        start[g + 1] += start[g];
+}
+
+// The threads counted into their groups, a part of the array on each
+// thread of the machine (up to SORTERS).
+struct GroupCounts {
+    std::vector<uint32_t> start; // each group's first place in the order
+    std::vector<PartCount> parts;
+    bool in_order = true; // every group's threads stand in title order already
+};
+constexpr size_t COUNTED_TOGETHER = 1 << 16;
+
+// False when a section does not fit a group.
+bool count_groups(const std::vector<Thread>& threads, GroupCounts& c) {
+    const size_t n = threads.size();
+    c.parts.resize(std::clamp<size_t>(n / COUNTED_TOGETHER, 1, SORTERS));
+    for (size_t p = 0; p < c.parts.size(); ++p) {
+        c.parts[p].from = n * p / c.parts.size();
+        c.parts[p].to = n * (p + 1) / c.parts.size();
+    }
+    split_work(c.parts.size(), 1, SORTERS, [&](size_t first, size_t last) {
+        for (size_t p = first; p < last; ++p)
+            count_part(threads, c.parts[p]);
+    });
+    c.start.assign(GROUPS + 1, 0);
+    for (const PartCount& p : c.parts) {
+        if (!p.keyable) return false;
+        c.in_order = c.in_order && p.in_order;
+    }
+    for (size_t g = 0; g < GROUPS; ++g) {
+        uint32_t at = c.start[g], before = UINT32_MAX; // the group's last thread so far
+        for (PartCount& p : c.parts) {
+            if (p.count[g] == 0) continue;
+            if (c.in_order && before != UINT32_MAX &&
+                compare_titles(threads[before].title, threads[p.first[g]].title) > 0)
+                c.in_order = false;
+            before = p.last[g];
+            uint32_t count = p.count[g];
+            p.count[g] = at; // from now on the part's first place in the group
+            at += count;
+        }
+        c.start[g + 1] = at;
+    }
     return true;
 }
 
 // The threads by group, each group's in the order they stand: their sorted
 // order, when each group is in title order already.
-void order_by_group(const std::vector<Thread>& threads, const std::vector<uint32_t>& start,
+void order_by_group(const std::vector<Thread>& threads, GroupCounts& c,
                     std::vector<uint32_t>& order) {
-    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-    for (uint32_t i = 0; i < threads.size(); ++i)
-        order[fill[group_of(threads[i])]++] = i;
+    split_work(c.parts.size(), 1, SORTERS, [&](size_t first, size_t last) {
+        for (size_t p = first; p < last; ++p) {
+            std::vector<uint32_t>& fill = c.parts[p].count;
+            for (uint32_t i = uint32_t(c.parts[p].from); i < c.parts[p].to; ++i)
+                order[fill[group_of(threads[i])]++] = i;
+        }
+    });
 }
 
 // A run of groups sorted together: one pass through the array in its order
@@ -359,7 +414,6 @@ std::vector<Batch> batches_of(const std::vector<uint32_t>& start, size_t room) {
     return batches;
 }
 
-constexpr unsigned SORTERS = 4;
 
 // The order of the groups' threads by title, a batch of groups at a time.
 // Batches are taken up to SORTERS at once, each on a thread of its own
@@ -396,9 +450,8 @@ void sort_threads(Forum& forum) {
     if (place_by_list_rank(forum)) return;
     // The threads are counted into their groups (category, then section),
     // and the groups sorted by title, unless each is in title order already.
-    std::vector<uint32_t> start;
-    bool in_order = false;
-    if (!group_starts(threads, start, in_order)) {
+    GroupCounts counts;
+    if (!count_groups(threads, counts)) {
         // Not reached from the thread list, whose sections are 0 to 19.
         forum.list_ranked = false;
         forum.list_rank.clear();
@@ -408,10 +461,13 @@ void sort_threads(Forum& forum) {
         return;
     }
     std::vector<uint32_t> order(threads.size());
-    if (in_order)
-        order_by_group(threads, start, order);
-    else
-        sort_batches(threads, start, order);
+    if (counts.in_order) {
+        order_by_group(threads, counts, order);
+    } else {
+        counts.parts = {}; // not held beside the keys
+        sort_batches(threads, counts.start, order);
+    }
+    counts = GroupCounts();
     apply_order(threads, order, forum.list_rank);
     // Threads that stood in rank order: the one now at j had rank order[j].
     if (forum.list_ranked && forum.list_rank.empty()) forum.list_rank = std::move(order);

@@ -155,11 +155,13 @@ TEST(Records, TitleIndexFindsWhatTheBinarySearchFinds) {
 // categories afterwards (the groups then in order already), and a list in
 // category order whose categories are cleared (each group then a few runs).
 // The last rounds' lists are long enough to be sorted in batches, several
-// at once, some a single group larger than a batch.
+// at once, some a single group larger than a batch, and counted in parts:
+// the last one sorted, then its halves swapped, so that each part stands
+// in order but not the whole.
 TEST(Records, SortThreadsIsTheStableSortByCompareThreads) {
     std::mt19937 rng(11);
     const std::string alphabet = "aAbB ~\xE9";
-    for (int round = 0; round < 44; ++round) {
+    for (int round = 0; round < 45; ++round) {
         Forum f;
         const int count = round < 40 ? 500 : 300000;
         for (int i = 0; i < count; ++i) {
@@ -178,6 +180,10 @@ TEST(Records, SortThreadsIsTheStableSortByCompareThreads) {
             sort_threads(f);
             for (Thread& t : f.threads)
                 t.category = CATEGORY_NONE;
+        }
+        if (round == 44) {
+            sort_threads(f);
+            std::rotate(f.threads.begin(), f.threads.begin() + count / 2, f.threads.end());
         }
         Forum g; // the same threads, for the stable sort
         for (const Thread& t : f.threads) {
