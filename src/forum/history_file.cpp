@@ -21,6 +21,9 @@
 namespace {
 using Step = HistoryStep;
 
+// A shorter list has its title index built when a look-up first needs it.
+constexpr size_t BUILT_BESIDE = 1 << 16;
+
 struct ThreadLine {
     char text[THREAD_LINE_ROOM] = {};
     size_t size = 0;
@@ -125,6 +128,7 @@ int32_t find_title(HistoryStage& s, const Forum& forum, int section, std::string
     text[title.size()] = '\0';
     int32_t i = find_thread_by_title_from(forum, s.last_found, section, text);
     if (i == -2) {
+        s.title_builder.wait();
         if (s.titles.slots.empty()) s.titles.build(forum);
         i = s.titles.find(forum, section, text);
     }
@@ -307,6 +311,10 @@ int history_stage_step(HistoryStage& s, Forum& forum, Settings& settings) {
         if (s.unreadable) return STAGE_UNREADABLE;
         return s.error ? STAGE_READ_ERROR : STAGE_MORE;
     case Step::create:
+        // The threads stay where they are through the stage, and the flags
+        // it sets are not what the index reads.
+        if (s.old_file && forum.threads.size() >= BUILT_BESIDE)
+            s.title_builder.start([&s, &forum] { s.titles.build(forum); });
         s.temp.reset(dos_fopen(s.temp_name, "wb"));
         stream_of_one_thread(s.temp.get()); // a write a line
         s.line_count = 0;

@@ -7,6 +7,7 @@
 
 #include "forum/forum_files.h"
 #include "forum/stages.h"
+#include "platform/work_split.h"
 
 enum class HistoryStep {
     open,
@@ -34,6 +35,10 @@ struct HistoryStage {
     bool write_error = false;
     bool unreadable = false; // the old history exists but would not open
     TitleIndex titles;       // the threads by title, built when first needed
+    // Builds `titles` while the current block is written, for a long list
+    // with an old file whose titles may need it; waited for before they
+    // are looked up, and when the stage ends.
+    BackgroundWork title_builder;
     int32_t last_found = 0;  // the thread of the last line that found one
     int error = 0;           // why it would not open, or why a read of it failed
 };

@@ -359,3 +359,38 @@ TEST_F(History, SeenBeforeKeepsTheDateOfItsBlock) {
     EXPECT_EQ(block_of("Only older"), "07-Feb-91 09:00:00");
     EXPECT_EQ(block_of("Only history"), "none");
 }
+
+// A list long enough to have its title index built beside the current
+// block: a block that starts over in list order is looked up through it,
+// and finds what the search would.
+TEST_F(History, LongListLooksUpABlockThatStartsOverInTheIndex) {
+    std::string old = " 63TS14-Feb-91 14:30:02\r\n";
+    for (int i = 0; i < 70000; ++i) {
+        char title[16];
+        std::snprintf(title, sizeof title, "Thread %05d", i);
+        add(title, 1, i);
+    }
+    char line[24];
+    for (int i = 60000; i < 70000; ++i) {
+        std::snprintf(line, sizeof line, "R 1thread %05d\r\n", i);
+        old += line;
+    }
+    old += " 63TS07-Feb-91 09:00:00\r\n  1thread 99999x\r\n";
+    for (int i = 0; i < 10000; ++i) {
+        std::snprintf(line, sizeof line, "  1THREAD %05d\r\n", i);
+        old += line;
+    }
+    dir.write("CIS.VXH", old);
+    auto stage = history_stage_begin(forum, settings, feb21); // more steps than read_history's
+    int r = STAGE_MORE;
+    for (int i = 0; i < 1000000 && r == STAGE_MORE; ++i)
+        r = history_stage_step(*stage, forum, settings);
+    history_stage_end(stage);
+    ASSERT_EQ(r, STAGE_DONE);
+    auto flags = [&](int i) { return forum.threads[size_t(i)].history_flags & (seen_before | read_before); };
+    EXPECT_EQ(flags(65000), seen_before | read_before);
+    EXPECT_EQ(flags(5000), seen_before);
+    EXPECT_EQ(flags(0), seen_before);
+    EXPECT_EQ(flags(30000), 0);
+    EXPECT_EQ(format_date_text(forum.threads[5000].seen_block), "07-Feb-91 09:00:00");
+}
