@@ -5,8 +5,11 @@
  * the user. The file is streamed through one window; memory does not grow
  * with its size. Session ends are marked by 0xFF bytes.
  */
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
+#include <optional>
 
 #include "forum/message_scan.h"
 #include "forum/report.h"
@@ -62,14 +65,138 @@ bool parse_subject_line(const char* line, char* title) {
     return true;
 }
 
-// The three lines of a message from the header at the reader's position;
-// false when one is missing or does not fit.
-bool read_header(BufferedReader* r, Header& h) {
+// A quarter megabyte: few reads for a large file, and the block stays in
+// the processor's cache while it is searched and its lines are read.
+constexpr size_t BLOCK_SIZE = size_t(1) << 18;
+
+// Makes the block start at the position. A short read is the end of the
+// file; a failed one keeps its reason, and no more is read.
+void refill(MessageFile& f) {
+    int64_t got = f.error ? 0 : read_at(f.handle, f.position, f.bytes.data(), BLOCK_SIZE);
+    if (got < 0) {
+        f.error = errno ? errno : EIO;
+        got = 0;
+    }
+    f.at_end = got < int64_t(BLOCK_SIZE) || f.error;
+    f.start = f.position;
+    f.end = f.position + got;
+    f.bytes[size_t(got)] = '\0';
+    f.marker_from = -1;
+}
+
+// The next marker (false) or message header (true) at or after the
+// position, which moves to it; nothing (position at the end of the file)
+// when there is neither. A header needs its three bytes held, so the
+// block is refilled from where one might begin.
+std::optional<bool> next_mark(MessageFile& f) {
+    for (;;) {
+        if (f.position < f.start || f.position > f.end || (!f.at_end && f.end - f.position < 3)) refill(f);
+        const char* data = f.bytes.data();
+        const char* from = data + (f.position - f.start);
+        if (f.marker_from < 0 || f.position < f.marker_from || f.position > f.marker) {
+            const void* m = std::memchr(from, MARKER, static_cast<size_t>(f.end - f.position));
+            f.marker_from = f.position;
+            f.marker = m ? f.start + (static_cast<const char*>(m) - data) : f.end;
+        }
+        // Before a marker a header fits whole: its bytes are no markers.
+        bool marked = f.marker < f.end;
+        const char* last = data + (marked ? f.marker : std::max(f.position, f.end - 2)) - f.start;
+        for (const char* p = from; p < last; ++p) {
+            p = static_cast<const char*>(std::memchr(p, '#', static_cast<size_t>(last - p)));
+            if (!p) break;
+            if (p[1] == ':' && p[2] == ' ') {
+                f.position = f.start + (p - data);
+                return true;
+            }
+        }
+        if (marked) {
+            f.position = f.marker;
+            return false;
+        }
+        if (f.at_end) {
+            f.position = f.end;
+            return std::nullopt;
+        }
+        f.position = last - data + f.start;
+    }
+}
+
+// True when none of the n bytes is a carriage return or a Ctrl-Z, eight
+// bytes at a time.
+bool plain_text(const char* p, size_t n) {
+    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        uint64_t cr = w ^ (ones * 0x0D), eof = w ^ (ones * 0x1A);
+        if (((cr - ones) & ~cr & highs) | ((eof - ones) & ~eof & highs)) return false;
+    }
+    for (; i < n; ++i)
+        if (p[i] == '\r' || p[i] == 0x1A) return false;
+    return true;
+}
+
+// One line as BufferedReader reads it into a LINE_SIZE buffer: line feed
+// included, carriage returns and Ctrl-Z bytes left out; nothing when the
+// file ends first or the line does not fit. The position moves past the
+// bytes looked at. A line of plain text before its CR LF is copied whole.
+bool read_line(MessageFile& f, char* buffer) {
+    constexpr int size = LINE_SIZE;
+    if (f.position < f.start || f.position > f.end || (!f.at_end && f.position + size > f.end)) refill(f);
+    int stored = 0;
+    int64_t p = f.position;
+    for (;;) {
+        if (p >= f.end) {
+            if (f.at_end) break;
+            f.position = p;
+            refill(f);
+            if (p >= f.end) break;
+        }
+        const char* w = f.bytes.data() + (p - f.start);
+        // The bytes looked at go no further than a full buffer can need
+        // unless carriage returns were passed over.
+        size_t available = std::min(static_cast<size_t>(f.end - p), size_t(2 * size));
+        const char* lf = static_cast<const char*>(std::memchr(w, '\n', available));
+        size_t segment = lf ? size_t(lf - w) + 1 : available;
+        if (lf) {
+            size_t kept = segment > 1 && w[segment - 2] == '\r' ? segment - 2 : segment - 1;
+            if (stored + int(kept) < size - 1 && plain_text(w, kept)) {
+                std::memcpy(buffer + stored, w, kept);
+                stored += int(kept);
+                buffer[stored++] = '\n';
+                buffer[stored] = '\0';
+                f.position = p + int64_t(segment);
+                return true;
+            }
+        }
+        size_t i = 0;
+        for (; i < segment && stored < size - 1; ++i) {
+            char c = w[i];
+            buffer[stored] = c;
+            stored += c != '\r' && c != 0x1A;
+        }
+        p += static_cast<int64_t>(i);
+        if (lf && i == segment && buffer[stored - 1] == '\n') {
+            buffer[stored] = '\0';
+            f.position = p;
+            return true;
+        }
+        if (i < segment || stored == size - 1) break; // the buffer is full
+    }
+    buffer[stored] = '\0';
+    f.position = p;
+    return false;
+}
+
+// The three lines of a message from the header at the position; false when
+// one is missing or does not fit.
+bool read_header(MessageFile& f, Header& h) {
     char line[LINE_SIZE];
-    h.start = reader_tell(r);
-    if (!reader_read_line(r, line, LINE_SIZE) || !parse_header_line(line, h.section)) return false;
-    if (!reader_read_line(r, line, LINE_SIZE) || !parse_date_text(line, h.date)) return false;
-    if (!reader_read_line(r, line, LINE_SIZE) || !parse_subject_line(line, h.title)) return false;
+    h.start = f.position;
+    if (!read_line(f, line) || !parse_header_line(line, h.section)) return false;
+    if (!read_line(f, line) || !parse_date_text(line, h.date)) return false;
+    if (!read_line(f, line) || !parse_subject_line(line, h.title)) return false;
     return h.section >= 0 && h.section < SECTION_COUNT;
 }
 
@@ -146,11 +273,37 @@ void count_message(MessageStage& s, Forum& forum, const Header& h) {
     s.previous_start = h.start;
 }
 
+// Opens the file as BufferedReader does: false, with errno, when the
+// allocation hook refuses, the block cannot be had, or the file will not open.
+bool open_file(MessageFile& f, const std::string& name) {
+    if (!file_call_alloc(name)) return false;
+    try {
+        f.bytes.assign(BLOCK_SIZE + 1, '\0');
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+        return false;
+    }
+    f.handle = dos_fopen(name, "rb");
+    if (!f.handle) {
+        int error = errno;
+        f.bytes = {};
+        errno = error;
+        return false;
+    }
+    return true;
+}
+
+void close_file(MessageFile& f) {
+    if (f.handle) std::fclose(f.handle);
+    f.handle = nullptr;
+    f.bytes = {};
+}
+
 // The end of a pass: the open runs are closed, and either the last
 // session's part is read again or the scan is over.
 int end_pass(MessageStage& s, Forum& forum, Settings& settings) {
     if (s.pass == 1) {
-        int64_t e = reader_tell(s.reader.get());
+        int64_t e = s.file.position;
         if (s.previous_section >= 0)
             if (Section* prev = forum.sections[s.previous_section].get())
                 prev->byte_count += e - s.previous_start;
@@ -160,14 +313,14 @@ int end_pass(MessageStage& s, Forum& forum, Settings& settings) {
     if (s.pass == 1 && s.length - s.last_marker <= MARKER_TAIL && !far_apart &&
         s.last_marker != 0) {
         s.pass = 2;
-        reader_seek(s.reader.get(), s.marker_before);
+        s.file.position = s.marker_before;
         s.previous_thread = -1;
         s.have_lookup = false;
         return STAGE_MORE;
     }
     bool unmarked = s.last_marker == 0 && s.length > UNMARKED_SIZE_MAX;
     if ((far_apart || unmarked) && !settings.no_warnings && !forum.rerun) report_port().altered_message_file();
-    s.reader.reset();
+    close_file(s.file);
     s.previous_thread = -1;
     s.have_lookup = false;
     return STAGE_DONE;
@@ -176,8 +329,7 @@ int end_pass(MessageStage& s, Forum& forum, Settings& settings) {
 int open_scan(MessageStage& s, Forum& forum, Settings& settings) {
     s.opened = true;
     const std::string name = settings.forum_dir + forum.name + ".msg";
-    s.reader.reset(reader_open(name, READER_WINDOW));
-    if (!s.reader) {
+    if (!open_file(s.file, name)) {
         // A real message file that fails to open (no permission, a disk
         // error) would lose the personal marks it gives without a word; what
         // is no regular file at all (a device, a directory) is no message
@@ -186,13 +338,17 @@ int open_scan(MessageStage& s, Forum& forum, Settings& settings) {
         bool not_a_file = s.error == EINVAL || s.error == EISDIR || s.error == ENOENT;
         return !not_a_file && dos_exists(name) ? STAGE_UNREADABLE : STAGE_DONE;
     }
-    s.length = file_length(s.reader->handle);
+    s.length = file_length(s.file.handle);
     s.titles.build(forum);
     s.seconds_slot.assign(forum.threads.size(), -1);
     report_port().line("   Processing MSG");
     return STAGE_MORE;
 }
 } // namespace
+
+MessageFile::~MessageFile() {
+    if (handle) std::fclose(handle);
+}
 
 int64_t DateClock::seconds(DosDateTime d) {
     uint32_t key = uint32_t(d.date) << 5 | uint32_t(d.time >> 11);
@@ -215,27 +371,25 @@ std::unique_ptr<MessageStage> message_stage_begin(Forum&, Settings&) {
 // before it), or the end of a pass.
 int message_stage_step(MessageStage& s, Forum& forum, Settings& settings) {
     if (!s.opened) return open_scan(s, forum, settings);
-    if (!s.reader) return STAGE_DONE;
-    static const std::vector<std::string_view> patterns = {std::string_view(&MARKER, 1), "#: "};
-    BufferedReader* r = s.reader.get();
+    MessageFile& f = s.file;
+    if (!f.handle) return STAGE_DONE;
     for (;;) {
-        int chosen = -1;
-        int64_t at = reader_find_first(r, patterns, &chosen);
-        if (r->error) break;
-        if (at < 0) return end_pass(s, forum, settings);
-        if (chosen == 1) break;
+        std::optional<bool> header = next_mark(f);
+        if (f.error) break;
+        if (!header) return end_pass(s, forum, settings);
+        if (*header) break;
         s.marker_before = s.last_marker;
-        s.last_marker = at;
-        reader_seek(r, at + 1);
+        s.last_marker = f.position;
+        ++f.position;
     }
-    if (r->error) {
-        s.error = r->error;
+    if (f.error) {
+        s.error = f.error;
         return STAGE_READ_ERROR;
     }
     Header h;
-    bool whole = read_header(r, h);
-    if (r->error) {
-        s.error = r->error;
+    bool whole = read_header(f, h);
+    if (f.error) {
+        s.error = f.error;
         return STAGE_READ_ERROR;
     }
     if (whole) {
@@ -246,8 +400,8 @@ int message_stage_step(MessageStage& s, Forum& forum, Settings& settings) {
 }
 
 int message_stage_percent(const MessageStage& s) {
-    if (!s.reader || s.length <= 0) return 0;
-    return static_cast<int>(reader_tell(s.reader.get()) * 100 / s.length);
+    if (!s.file.handle || s.length <= 0) return 0;
+    return static_cast<int>(s.file.position * 100 / s.length);
 }
 
 void message_stage_end(std::unique_ptr<MessageStage>& stage) {

@@ -5,13 +5,32 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "forum/stages.h"
 
-struct ReaderCloser {
-    void operator()(BufferedReader* r) const { reader_close(r); }
+// The message file, read in large blocks: a file of a gigabyte holds over a
+// million messages, and a read, a search and a line each cost a call when
+// they go through a small window. Lines and searches give what the
+// windowed BufferedReader gives at the same positions.
+struct MessageFile {
+    std::FILE* handle = nullptr;
+    std::vector<char> bytes; // the block, and a zero after it
+    int64_t start = 0;       // file positions of the bytes held
+    int64_t end = 0;
+    int64_t position = 0; // where the next search or line starts
+    // The first marker at or after `marker_from` among the bytes held,
+    // `end` when there is none; looked for once per block and marker.
+    int64_t marker = 0;
+    int64_t marker_from = -1; // -1: not looked for in this block
+    bool at_end = false;      // the bytes held reach the end of the file
+    int error = 0;            // a read or seek failed (errno): no more is read
+    MessageFile() = default;
+    MessageFile(const MessageFile&) = delete;
+    MessageFile& operator=(const MessageFile&) = delete;
+    ~MessageFile();
 };
 
 // Local calendar seconds of message dates. A conversion costs a time-zone
@@ -28,7 +47,7 @@ struct DateClock {
 };
 
 struct MessageStage {
-    std::unique_ptr<BufferedReader, ReaderCloser> reader;
+    MessageFile file;
     bool opened = false;
     int error = 0; // the message file would not open or a read of it failed
     int pass = 1;

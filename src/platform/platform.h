@@ -31,6 +31,7 @@
  *   run_files.cpp   this run's work files (removed on a fatal signal) and
  *                   its lock on the history directory
  *   dir_search.cpp  directory search by extension with DOS dates
+ *   read_at.cpp     reads at a position into the caller's memory
  *
  * Layering: the bottom of the logic; includes nothing else of src/.
  */
@@ -210,6 +211,10 @@ std::vector<FoundFile> find_files(std::string_view dos_dir, std::string_view ext
 // Last-written time and length of an open file.
 DosDateTime file_dos_datetime(std::FILE* f);
 long long file_length(std::FILE* f);
+// Up to `size` bytes of the open file from `position`, read into `buffer`
+// without passing through the stream; fewer only at the end of the file.
+// The count, or -1 with errno when a read fails.
+int64_t read_at(std::FILE* f, int64_t position, char* buffer, size_t size);
 
 // A hint that the memory at p is read soon (nothing where the compiler
 // offers no such hint): for loops that jump through large arrays.

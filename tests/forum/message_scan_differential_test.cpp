@@ -1,0 +1,205 @@
+// The message-file scan against the scan it replaced (message_scan_oracle.h):
+// over generated and damaged files both must fill the same records, take the
+// same steps with the same progress, and report the same.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "message_scan_oracle.h"
+#include "reader_fixture.h"
+
+namespace {
+// What a scan leaves: every field it fills, and its steps.
+struct Outcome {
+    std::vector<std::string> rows;
+    std::vector<std::pair<int, int>> steps; // result, percent after it
+    std::vector<std::string> lines;
+    int warnings = 0;
+    bool operator==(const Outcome&) const = default;
+};
+
+void PrintTo(const Outcome& o, std::ostream* os) {
+    *os << o.rows.size() << " rows, " << o.steps.size() << " steps";
+}
+
+Forum sample_forum() {
+    Forum f;
+    f.name = "F";
+    for (int s : {1, 2, 4})
+        define_section(f, s, "Section");
+    const char* titles[] = {"Cache zmodem compost", "Printer problems", "Setup help",
+                            "#12 no dash", "ABCDEFGHIJKLMNOPQRSTUVWX", "lower case title"};
+    int32_t number = 1;
+    for (int s : {1, 2, 4, 7})
+        for (const char* t : titles)
+            add_thread(f, t, s, number++, 1);
+    return f;
+}
+
+template <class Stage, class Begin, class Step, class Percent, class End>
+Outcome scan_with(const std::string& dir, Begin begin, Step step, Percent percent, End end) {
+    ServiceRecorder services;
+    Settings settings;
+    settings.forum_dir = dir;
+    Forum forum = sample_forum();
+    std::unique_ptr<Stage> stage = begin(forum, settings);
+    Outcome o;
+    for (int r = STAGE_MORE; r == STAGE_MORE && o.steps.size() < 5000000;) {
+        r = step(*stage, forum, settings);
+        o.steps.emplace_back(r, percent(*stage));
+    }
+    end(stage);
+    for (const Thread& t : forum.threads) {
+        std::string row = std::to_string(t.section) + t.title;
+        if (const MessageStats* st = t.stats.get())
+            for (int64_t v : {int64_t(st->first_date.date), int64_t(st->first_date.time),
+                              int64_t(st->last_date.date), int64_t(st->last_date.time),
+                              int64_t(st->message_count), int64_t(st->personal_count),
+                              st->text_start, st->text_end, st->byte_count})
+                row += " " + std::to_string(v);
+        o.rows.push_back(row);
+    }
+    for (const auto& s : forum.sections)
+        if (s) o.rows.push_back(std::to_string(s->message_count) + " " + std::to_string(s->byte_count));
+    o.lines = services.lines;
+    o.warnings = services.altered_warnings;
+    return o;
+}
+
+Outcome scan_now(const std::string& dir) {
+    return scan_with<MessageStage>(dir, message_stage_begin, message_stage_step,
+                                   message_stage_percent, message_stage_end);
+}
+
+Outcome scan_before(const std::string& dir) {
+    return scan_with<oracle::MessageStage>(dir, oracle::message_stage_begin,
+                                           oracle::message_stage_step,
+                                           oracle::message_stage_percent,
+                                           oracle::message_stage_end);
+}
+
+// Messages of the sample threads (and of none), in runs, with line ends,
+// dates and subjects of every kind the scan meets, and damage sprinkled in.
+std::string generated(uint32_t seed, size_t size, int damage) {
+    std::mt19937 rng(seed);
+    auto pick = [&](int n) { return int(rng() % uint32_t(n)); };
+    const char* titles[] = {"Cache zmodem compost", "Printer problems", "Setup help",
+                            "#12 no dash", "ABCDEFGHIJKLMNOPQRSTUVWXYZ more", "LOWER CASE TITLE",
+                            "Nobody's thread"};
+    const char* months[] = {"Jan", "Mar", "Oct", "Xyz"};
+    std::string out;
+    while (out.size() < size) {
+        int section = pick(10) == 0 ? pick(30) - 5 : 1 + pick(4);
+        std::string title = titles[pick(7)];
+        for (int run = 1 + pick(5); run > 0; --run) {
+            const char* eol = pick(8) == 0 ? "\n" : "\r\n";
+            char date[64];
+            std::snprintf(date, sizeof date, "%*s%02d-%s-%02d %02d:%02d:%02d", pick(5), "",
+                          1 + pick(31), months[pick(8) == 0 ? 3 : pick(3)], 85 + pick(30),
+                          pick(25), pick(61), pick(61));
+            out += "#: " + std::to_string(pick(100000)) + " S" + std::to_string(section) +
+                   "/Hardware" + eol + date + eol + "Sb: " +
+                   (pick(2) ? "#" + std::to_string(pick(999)) + "-" : "") + title + eol +
+                   "Fm: Someone 7" + eol + "To: All" + eol + eol;
+            for (int l = pick(12); l > 0; --l)
+                out += std::string(size_t(1 + pick(70)), char('a' + pick(26))) + eol;
+            out += eol;
+            if (damage && pick(100) < damage) {
+                switch (pick(9)) {
+                case 0: out += '\xFF'; break;                               // a session end
+                case 1: out += std::string(size_t(200 + pick(400)), 'L'); break; // over-long line
+                case 2: out += std::string(size_t(pick(300)), '\r'); break;
+                case 3: out += '\0'; break;
+                case 4: out += '\x1A'; break;
+                case 5: out += "#: 5 S1\r\n"; break;                        // a header cut short
+                case 6: out += pick(2) ? "#: #: " : "#:#"; break;
+                case 7: out.resize(out.size() - size_t(pick(int(std::min<size_t>(out.size(), 60))))); break;
+                default:
+                    for (int b = pick(40); b > 0; --b)
+                        out += char(rng());
+                }
+            }
+        }
+    }
+    return out;
+}
+
+void expect_same(const std::string& bytes, const std::string& what) {
+    ScratchDir dir;
+    dir.write("F.MSG", bytes);
+    Outcome now = scan_now(dir.dir()), before = scan_before(dir.dir());
+    EXPECT_EQ(now.rows, before.rows) << what;
+    EXPECT_EQ(now.steps, before.steps) << what;
+    EXPECT_EQ(now.lines, before.lines) << what;
+    EXPECT_EQ(now.warnings, before.warnings) << what;
+}
+} // namespace
+
+TEST(MessageScanDifferential, GeneratedFilesWithSessions) {
+    if (![] { DosDateTime d; return parse_date_text("21-Feb-91 14:30:02", d); }())
+        GTEST_SKIP() << "no date text";
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        std::string body = generated(seed, 40000 + seed * 9000, 0);
+        std::string last = generated(seed + 100, 3000, 0);
+        const std::string cases[] = {
+            body,                                               // no marker
+            body + last + "\xFF\r\n",                           // one at the end
+            body + "\xFF" + last + "\xFF\r\n",                  // the last session
+            body + "\xFF" + last + "\xFF" + std::string(30, 'x'), // text after it
+            "\xFF" + body + "\xFF",                             // sessions too far apart? no: short
+        };
+        for (const std::string& c : cases)
+            expect_same(c, "seed " + std::to_string(seed) + " size " + std::to_string(c.size()));
+    }
+}
+
+TEST(MessageScanDifferential, DamagedFiles) {
+    for (uint32_t seed = 1; seed <= 12; ++seed)
+        for (int damage : {5, 30, 100})
+            expect_same(generated(seed, 30000, damage),
+                        "seed " + std::to_string(seed) + " damage " + std::to_string(damage));
+}
+
+// Files of several blocks, with headers, markers and line ends placed across
+// every block boundary of the new reader and of the old window.
+TEST(MessageScanDifferential, LargeFilesAcrossBlockBoundaries) {
+    std::string bytes = generated(77, 3 * (1 << 18) + 5000, 3);
+    for (size_t boundary : {size_t(1) << 18, size_t(2) << 18}) {
+        for (int shift = -160; shift <= 4; shift += 41) {
+            std::string b = bytes;
+            size_t at = boundary + size_t(shift) - 3;
+            b.replace(at, 0, "#: 9 S2\r\n  01-Jan-91 09:57:38\r\nSb: Setup help\r\n");
+            expect_same(b, "shift " + std::to_string(shift));
+        }
+        std::string m = bytes;
+        m[boundary - 1] = '\xFF';
+        m.replace(boundary - 2, 0, "#");
+        expect_same(m, "marker at a boundary");
+    }
+    expect_same(bytes + "\xFF", "one session end");
+}
+
+TEST(MessageScanDifferential, EdgeFiles) {
+    const std::string cases[] = {
+        "",
+        "#",
+        "#:",
+        "#: ",
+        "#: 1 S1\r\n",
+        "#: 1 S1\n  01-Jan-91 09:57:38\nSb: Setup help\n",
+        "#: 1 S1\n  01-Jan-91 09:57:38\nSb: Setup help",  // the last line without its end
+        std::string("#: 1 S1\r\n  01-Jan-91 09:57:38\r\nSb: Set\0up help\r\n", 44),
+        "\xFF\xFF\xFF",
+        "#:#: 1 S1\r\n  01-Jan-91 09:57:38\r\nSb: Setup help\r\n",
+        "##: 1 S2\r\n  01-Jan-91 09:57:38\r\nSb: Setup help\r\n#",
+        std::string(149, 'x') + "\n#: 1 S1\r\n",
+        "#: 1 S1" + std::string(300, '\r') + "\n  01-Jan-91 09:57:38\r\nSb: Setup help\r\n",
+        "#: 1 S1\r\n  01-Jan-91 09:57:38\r\nSb: " + std::string(145, 'a') + "\r\n",
+        "#: 1 S1\r\n  01-Jan-91 09:57:38\r\nSb: " + std::string(144, 'a') + "\r\n",
+        "#: 1 S1\r\n  01-Jan-91 09:57:38\r\nSb: Setup\x1A help\r\n",
+    };
+    for (const std::string& c : cases)
+        expect_same(c, std::to_string(c.size()) + " bytes");
+    ScratchDir dir; // no file at all
+    EXPECT_EQ(scan_now(dir.dir()), scan_before(dir.dir()));
+}
