@@ -10,6 +10,8 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "forum/message_scan.h"
 #include "forum/report.h"
@@ -72,7 +74,9 @@ constexpr size_t BLOCK_SIZE = size_t(1) << 18;
 // Makes the block start at the position. A short read is the end of the
 // file; a failed one keeps its reason, and no more is read.
 void refill(MessageFile& f) {
-    int64_t got = f.error ? 0 : read_at(f.handle, f.position, f.bytes.data(), BLOCK_SIZE);
+    int64_t got = f.error ? 0
+                  : f.fd >= 0 ? read_descriptor_at(f.fd, f.position, f.bytes.data(), BLOCK_SIZE)
+                              : read_at(f.handle, f.position, f.bytes.data(), BLOCK_SIZE);
     if (got < 0) {
         f.error = errno ? errno : EIO;
         got = 0;
@@ -202,14 +206,13 @@ bool read_header(MessageFile& f, Header& h) {
 
 // The thread of a section and title; the last look-up is remembered, since
 // a thread's messages mostly come one after another.
-int32_t thread_of(MessageStage& s, const Forum& forum, const Header& h) {
-    if (s.have_lookup && s.lookup_section == h.section && std::strcmp(s.lookup_title, h.title) == 0)
-        return s.lookup_thread;
-    s.have_lookup = true;
-    s.lookup_section = h.section;
-    std::memcpy(s.lookup_title, h.title, sizeof s.lookup_title);
-    s.lookup_thread = s.titles.find(forum, h.section, h.title);
-    return s.lookup_thread;
+int32_t thread_of(TitleLookup& l, const TitleIndex& titles, const Forum& forum, const Header& h) {
+    if (l.have && l.section == h.section && std::strcmp(l.title, h.title) == 0) return l.thread;
+    l.have = true;
+    l.section = h.section;
+    std::memcpy(l.title, h.title, sizeof l.title);
+    l.thread = titles.find(forum, h.section, h.title);
+    return l.thread;
 }
 
 void end_run(Forum& forum, int32_t thread, int64_t at) {
@@ -251,11 +254,10 @@ void add_to_stats(MessageStage& s, Thread& t, int32_t index, const Header& h) {
     }
 }
 
-void count_message(MessageStage& s, Forum& forum, const Header& h) {
+void count_message(MessageStage& s, Forum& forum, const Header& h, int32_t thread) {
     bool first_pass = s.pass == 1;
     Section* section = forum.sections[h.section].get();
     if (first_pass && section) ++section->message_count;
-    int32_t thread = thread_of(s, forum, h);
     if (first_pass && s.previous_thread >= 0 && s.previous_thread != thread)
         end_run(forum, s.previous_thread, h.start);
     if (thread >= 0) {
@@ -315,15 +317,187 @@ int end_pass(MessageStage& s, Forum& forum, Settings& settings) {
         s.pass = 2;
         s.file.position = s.marker_before;
         s.previous_thread = -1;
-        s.have_lookup = false;
+        s.lookup.have = false;
         return STAGE_MORE;
     }
     bool unmarked = s.last_marker == 0 && s.length > UNMARKED_SIZE_MAX;
     if ((far_apart || unmarked) && !settings.no_warnings && !forum.rerun) report_port().altered_message_file();
     close_file(s.file);
     s.previous_thread = -1;
-    s.have_lookup = false;
+    s.lookup.have = false;
     return STAGE_DONE;
+}
+
+// ---- the first pass over a large file, found ahead on several threads ----
+constexpr uint8_t EVENT_MARKER = 0, EVENT_HEADER = 1, EVENT_UNCOUNTED = 2;
+
+int ahead_threads() {
+    return std::clamp(int(std::thread::hardware_concurrency()), 1, scan_ahead_plan().threads_max);
+}
+
+// What one thread found from `from` on: the markers and headers a search
+// from there meets, up to the first that starts at or after `stop`.
+struct Piece {
+    int64_t from = 0, stop = 0;
+    std::vector<ScanEvent> events;
+    bool full = false;     // stopped at PIECE_EVENTS_MAX, after its last event
+    bool file_end = false; // the search reached the end of the file, at end_position
+    int64_t end_position = 0;
+    int error = 0;
+    bool no_memory = false;
+};
+
+void find_piece(int fd, const Forum& forum, const TitleIndex& titles, Piece& piece) {
+    try {
+        MessageFile f;
+        f.fd = fd;
+        f.bytes.assign(BLOCK_SIZE + 1, '\0');
+        f.position = f.start = f.end = piece.from;
+        DateClock clock;
+        TitleLookup lookup;
+        for (;;) {
+            if (piece.events.size() >= scan_ahead_plan().piece_events_max) {
+                piece.full = true;
+                return;
+            }
+            std::optional<bool> header = next_mark(f);
+            if (f.error) break;
+            if (!header) {
+                piece.file_end = true;
+                piece.end_position = f.position;
+                return;
+            }
+            if (f.position >= piece.stop) return;
+            ScanEvent e;
+            e.start = f.position;
+            if (!*header) {
+                e.kind = EVENT_MARKER;
+                e.resume = ++f.position;
+            } else {
+                Header h;
+                bool whole = read_header(f, h);
+                if (f.error) break;
+                e.resume = f.position;
+                e.kind = whole ? EVENT_HEADER : EVENT_UNCOUNTED;
+                if (whole) {
+                    e.section = int16_t(h.section);
+                    e.date = h.date;
+                    e.seconds = clock.seconds(h.date);
+                    e.thread = thread_of(lookup, titles, forum, h);
+                }
+            }
+            piece.events.push_back(e);
+        }
+        piece.error = f.error;
+    } catch (const std::bad_alloc&) {
+        piece.no_memory = true;
+    }
+}
+
+// Takes a piece's events where they continue the scan that stands at
+// `at`; false when they do not (the piece began inside a message that
+// reached into it and its search went another way).
+bool join_piece(MessageStage& s, const Piece& piece, int64_t& at) {
+    size_t first = 0;
+    if (at > piece.from) {
+        while (first < piece.events.size() && piece.events[first].start < at)
+            ++first;
+        int64_t searched_from = first == 0 ? piece.from : piece.events[first - 1].resume;
+        if (searched_from > at) return false;
+    }
+    if (first == piece.events.size()) return true;
+    s.events.insert(s.events.end(), piece.events.begin() + std::ptrdiff_t(first), piece.events.end());
+    at = s.events.back().resume;
+    return true;
+}
+
+// The next batch: pieces found at once, joined in file order.
+void find_ahead(MessageStage& s, const Forum& forum) {
+    s.events.clear();
+    s.next_event = 0;
+    std::vector<Piece> pieces;
+    const int64_t size = scan_ahead_plan().piece_size;
+    for (int64_t from = s.ahead_from; int(pieces.size()) < ahead_threads(); from += size) {
+        Piece& p = pieces.emplace_back();
+        p.from = from;
+        p.stop = from + size >= s.length ? INT64_MAX : from + size;
+        if (p.stop == INT64_MAX) break;
+    }
+    // The batch's reads count as one for the fault hook.
+    int error = platform_fault(FileCall::read, stream_path(s.file.handle));
+    if (error && error != EINTR) {
+        s.ahead_done = true;
+        s.ahead_error = error;
+        return;
+    }
+    int fd = stream_fd(s.file.handle);
+    std::vector<std::thread> threads;
+    size_t on_this_thread = 0;
+    for (size_t i = 1; i < pieces.size(); ++i) {
+        try {
+            threads.emplace_back(find_piece, fd, std::cref(forum), std::cref(s.titles), std::ref(pieces[i]));
+        } catch (const std::system_error&) {
+            on_this_thread = pieces.size() - i;
+            break;
+        }
+    }
+    find_piece(fd, forum, s.titles, pieces[0]);
+    for (size_t i = pieces.size() - on_this_thread; i < pieces.size(); ++i)
+        find_piece(fd, forum, s.titles, pieces[i]);
+    for (std::thread& t : threads)
+        t.join();
+    int64_t at = s.ahead_from;
+    for (const Piece& p : pieces) {
+        if (p.no_memory) throw std::bad_alloc();
+        if (!join_piece(s, p, at)) break;
+        if (p.error || p.file_end) {
+            s.ahead_done = true;
+            s.ahead_error = p.error;
+            s.ahead_end = p.end_position;
+            return;
+        }
+        if (p.full) break;
+        // No header or marker begins between where the scan stands and the
+        // next piece.
+        at = std::max(at, p.stop);
+    }
+    s.ahead_from = at;
+}
+
+// One step of the first pass over a large file: the markers before the next
+// header found ahead, and that header, or the end of the pass.
+int step_ahead(MessageStage& s, Forum& forum, Settings& settings) {
+    for (;;) {
+        if (s.next_event == s.events.size()) {
+            if (!s.ahead_done) {
+                find_ahead(s, forum);
+                continue;
+            }
+            if (s.ahead_error) {
+                s.error = s.ahead_error;
+                return STAGE_READ_ERROR;
+            }
+            s.ahead = false;
+            s.file.position = s.ahead_end;
+            return end_pass(s, forum, settings);
+        }
+        const ScanEvent& e = s.events[s.next_event++];
+        s.file.position = e.resume;
+        if (e.kind == EVENT_MARKER) {
+            s.marker_before = s.last_marker;
+            s.last_marker = e.start;
+            continue;
+        }
+        if (e.kind == EVENT_HEADER) {
+            Header h;
+            h.start = e.start;
+            h.section = e.section;
+            h.date = e.date;
+            h.seconds = e.seconds;
+            count_message(s, forum, h, e.thread);
+        }
+        return STAGE_MORE;
+    }
 }
 
 int open_scan(MessageStage& s, Forum& forum, Settings& settings) {
@@ -341,10 +515,16 @@ int open_scan(MessageStage& s, Forum& forum, Settings& settings) {
     s.length = file_length(s.file.handle);
     s.titles.build(forum);
     s.seconds_slot.assign(forum.threads.size(), -1);
+    s.ahead = s.length >= scan_ahead_plan().file_min && ahead_threads() > 1;
     report_port().line("   Processing MSG");
     return STAGE_MORE;
 }
 } // namespace
+
+ScanAheadPlan& scan_ahead_plan() {
+    static ScanAheadPlan plan;
+    return plan;
+}
 
 MessageFile::~MessageFile() {
     if (handle) std::fclose(handle);
@@ -373,6 +553,7 @@ int message_stage_step(MessageStage& s, Forum& forum, Settings& settings) {
     if (!s.opened) return open_scan(s, forum, settings);
     MessageFile& f = s.file;
     if (!f.handle) return STAGE_DONE;
+    if (s.ahead) return step_ahead(s, forum, settings);
     for (;;) {
         std::optional<bool> header = next_mark(f);
         if (f.error) break;
@@ -394,7 +575,7 @@ int message_stage_step(MessageStage& s, Forum& forum, Settings& settings) {
     }
     if (whole) {
         if (s.pass == 1) h.seconds = s.clock.seconds(h.date);
-        count_message(s, forum, h);
+        count_message(s, forum, h, thread_of(s.lookup, s.titles, forum, h));
     }
     return STAGE_MORE;
 }

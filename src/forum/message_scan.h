@@ -21,6 +21,7 @@ struct MessageFile {
     int64_t start = 0;       // file positions of the bytes held
     int64_t end = 0;
     int64_t position = 0; // where the next search or line starts
+    int fd = -1;          // read directly (a scan-ahead thread's own view), else through `handle`
     // The first marker at or after `marker_from` among the bytes held,
     // `end` when there is none; looked for once per block and marker.
     int64_t marker = 0;
@@ -46,6 +47,37 @@ struct DateClock {
     int64_t seconds(DosDateTime d);
 };
 
+// The last section and title looked up, with the thread found for them.
+struct TitleLookup {
+    bool have = false;
+    int section = 0;
+    char title[TITLE_MAX + 1] = {};
+    int32_t thread = -1;
+};
+
+// A marker or message header the scan met, as a step applies it.
+struct ScanEvent {
+    int64_t start = 0;  // its position
+    int64_t resume = 0; // where the search goes on after it
+    int64_t seconds = 0;
+    int32_t thread = -1;
+    DosDateTime date;
+    int16_t section = 0;
+    uint8_t kind = 0;
+};
+
+// How the first pass over a large file is shared out among threads (the
+// tests make the pieces small). Above file_min the threads pay for
+// themselves; a piece holds at most piece_events_max markers and headers,
+// since a damaged file can have one every few bytes.
+struct ScanAheadPlan {
+    int64_t file_min = int64_t(64) << 20;
+    int64_t piece_size = int64_t(4) << 20;
+    size_t piece_events_max = size_t(1) << 16;
+    int threads_max = 6;
+};
+ScanAheadPlan& scan_ahead_plan();
+
 struct MessageStage {
     MessageFile file;
     bool opened = false;
@@ -57,10 +89,7 @@ struct MessageStage {
     int previous_section = -1; // none
     int64_t previous_start = 0;
     int32_t previous_thread = -1;
-    bool have_lookup = false;
-    int lookup_section = 0;
-    char lookup_title[TITLE_MAX + 1] = {};
-    int32_t lookup_thread = -1;
+    TitleLookup lookup;
     DateClock clock;
     TitleIndex titles;
     // The seconds of the first and last dates of the threads met so far,
@@ -71,4 +100,14 @@ struct MessageStage {
     };
     std::vector<int32_t> seconds_slot;
     std::vector<Seconds> seconds;
+    // The first pass over a large file finds its markers and headers ahead,
+    // in pieces on several threads, a batch at a time; the steps then apply
+    // them in file order, one header a step as ever.
+    bool ahead = false;
+    std::vector<ScanEvent> events;
+    size_t next_event = 0;
+    int64_t ahead_from = 0;  // where the next batch's search begins
+    bool ahead_done = false; // the batches reached the end of the file, or a failed read
+    int64_t ahead_end = 0;   // the end of the file as the search found it
+    int ahead_error = 0;
 };

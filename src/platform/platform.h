@@ -213,8 +213,11 @@ DosDateTime file_dos_datetime(std::FILE* f);
 long long file_length(std::FILE* f);
 // Up to `size` bytes of the open file from `position`, read into `buffer`
 // without passing through the stream; fewer only at the end of the file.
-// The count, or -1 with errno when a read fails.
+// The count, or -1 with errno when a read fails. Through the fault hook.
 int64_t read_at(std::FILE* f, int64_t position, char* buffer, size_t size);
+// The same from a descriptor, without the hook: safe on several threads at
+// once over one descriptor.
+int64_t read_descriptor_at(int fd, int64_t position, char* buffer, size_t size);
 
 // A hint that the memory at p is read soon (nothing where the compiler
 // offers no such hint): for loops that jump through large arrays.

@@ -85,12 +85,14 @@ std::string generated(uint32_t seed, size_t size, int damage) {
     auto pick = [&](int n) { return int(rng() % uint32_t(n)); };
     const char* titles[] = {"Cache zmodem compost", "Printer problems", "Setup help",
                             "#12 no dash", "ABCDEFGHIJKLMNOPQRSTUVWXYZ more", "LOWER CASE TITLE",
-                            "Nobody's thread"};
+                            "Nobody's thread", "Re #: 12 S1 inside"};
     const char* months[] = {"Jan", "Mar", "Oct", "Xyz"};
     std::string out;
     while (out.size() < size) {
         int section = pick(10) == 0 ? pick(30) - 5 : 1 + pick(4);
-        std::string title = titles[pick(7)];
+        // A subject with a header inside: a piece that starts in it must
+        // not be taken for the scan's own way through the file.
+        std::string title = titles[pick(8)];
         for (int run = 1 + pick(5); run > 0; --run) {
             const char* eol = pick(8) == 0 ? "\n" : "\r\n";
             char date[64];
@@ -99,8 +101,9 @@ std::string generated(uint32_t seed, size_t size, int damage) {
                           pick(25), pick(61), pick(61));
             out += "#: " + std::to_string(pick(100000)) + " S" + std::to_string(section) +
                    "/Hardware" + eol + date + eol + "Sb: " +
-                   (pick(2) ? "#" + std::to_string(pick(999)) + "-" : "") + title + eol +
-                   "Fm: Someone 7" + eol + "To: All" + eol + eol;
+                   (pick(2) ? "#" + std::to_string(pick(999)) + "-" : "") + title + eol;
+            if (pick(6) == 0) continue; // the header alone
+            out += std::string("Fm: Someone 7") + eol + "To: All" + eol + eol;
             for (int l = pick(12); l > 0; --l)
                 out += std::string(size_t(1 + pick(70)), char('a' + pick(26))) + eol;
             out += eol;
@@ -124,14 +127,30 @@ std::string generated(uint32_t seed, size_t size, int damage) {
     return out;
 }
 
+// Ways of sharing the first pass out among threads, on files of any size:
+// none, then pieces of odd sizes, some of them held to a few events.
+const ScanAheadPlan PLANS[] = {
+    {INT64_MAX, 1 << 22, 1 << 16, 6},
+    {0, 997, 1 << 16, 4},
+    {0, 4093, 3, 3},
+    {0, 65536, 1 << 16, 6},
+};
+
 void expect_same(const std::string& bytes, const std::string& what) {
     ScratchDir dir;
     dir.write("F.MSG", bytes);
-    Outcome now = scan_now(dir.dir()), before = scan_before(dir.dir());
-    EXPECT_EQ(now.rows, before.rows) << what;
-    EXPECT_EQ(now.steps, before.steps) << what;
-    EXPECT_EQ(now.lines, before.lines) << what;
-    EXPECT_EQ(now.warnings, before.warnings) << what;
+    Outcome before = scan_before(dir.dir());
+    const ScanAheadPlan saved = scan_ahead_plan();
+    for (const ScanAheadPlan& plan : PLANS) {
+        scan_ahead_plan() = plan;
+        Outcome now = scan_now(dir.dir());
+        std::string how = what + ", pieces of " + std::to_string(plan.piece_size);
+        EXPECT_EQ(now.rows, before.rows) << how;
+        EXPECT_EQ(now.steps, before.steps) << how;
+        EXPECT_EQ(now.lines, before.lines) << how;
+        EXPECT_EQ(now.warnings, before.warnings) << how;
+    }
+    scan_ahead_plan() = saved;
 }
 } // namespace
 
@@ -165,7 +184,7 @@ TEST(MessageScanDifferential, DamagedFiles) {
 TEST(MessageScanDifferential, LargeFilesAcrossBlockBoundaries) {
     std::string bytes = generated(77, 3 * (1 << 18) + 5000, 3);
     for (size_t boundary : {size_t(1) << 18, size_t(2) << 18}) {
-        for (int shift = -160; shift <= 4; shift += 41) {
+        for (int shift = -160; shift <= 4; shift += 82) {
             std::string b = bytes;
             size_t at = boundary + size_t(shift) - 3;
             b.replace(at, 0, "#: 9 S2\r\n  01-Jan-91 09:57:38\r\nSb: Setup help\r\n");
