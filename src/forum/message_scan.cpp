@@ -335,19 +335,7 @@ int ahead_threads() {
     return std::clamp(int(std::thread::hardware_concurrency()), 1, scan_ahead_plan().threads_max);
 }
 
-// What one thread found from `from` on: the markers and headers a search
-// from there meets, up to the first that starts at or after `stop`.
-struct Piece {
-    int64_t from = 0, stop = 0;
-    std::vector<ScanEvent> events;
-    bool full = false;     // stopped at PIECE_EVENTS_MAX, after its last event
-    bool file_end = false; // the search reached the end of the file, at end_position
-    int64_t end_position = 0;
-    int error = 0;
-    bool no_memory = false;
-};
-
-void find_piece(int fd, const Forum& forum, const TitleIndex& titles, Piece& piece) {
+void find_piece(int fd, const Forum& forum, const TitleIndex& titles, ScanPiece& piece) {
     try {
         MessageFile f;
         f.fd = fd;
@@ -397,7 +385,7 @@ void find_piece(int fd, const Forum& forum, const TitleIndex& titles, Piece& pie
 // Takes a piece's events where they continue the scan that stands at
 // `at`; false when they do not (the piece began inside a message that
 // reached into it and its search went another way).
-bool join_piece(MessageStage& s, const Piece& piece, int64_t& at) {
+bool join_piece(MessageStage& s, const ScanPiece& piece, int64_t& at) {
     size_t first = 0;
     if (at > piece.from) {
         while (first < piece.events.size() && piece.events[first].start < at)
@@ -411,14 +399,13 @@ bool join_piece(MessageStage& s, const Piece& piece, int64_t& at) {
     return true;
 }
 
-// The next batch: pieces found at once, joined in file order.
-void find_ahead(MessageStage& s, const Forum& forum) {
-    s.events.clear();
-    s.next_event = 0;
-    std::vector<Piece> pieces;
+// Starts the threads that find the next batch of pieces. Where a thread
+// cannot be had, its piece is found here and now.
+void start_batch(MessageStage& s, const Forum& forum) {
+    s.pieces.clear();
     const int64_t size = scan_ahead_plan().piece_size;
-    for (int64_t from = s.ahead_from; int(pieces.size()) < ahead_threads(); from += size) {
-        Piece& p = pieces.emplace_back();
+    for (int64_t from = s.ahead_from; int(s.pieces.size()) < ahead_threads(); from += size) {
+        ScanPiece& p = s.pieces.emplace_back();
         p.from = from;
         p.stop = from + size >= s.length ? INT64_MAX : from + size;
         if (p.stop == INT64_MAX) break;
@@ -426,34 +413,43 @@ void find_ahead(MessageStage& s, const Forum& forum) {
     // The batch's reads count as one for the fault hook.
     int error = platform_fault(FileCall::read, stream_path(s.file.handle));
     if (error && error != EINTR) {
+        s.pieces.clear();
         s.ahead_done = true;
         s.ahead_error = error;
         return;
     }
     int fd = stream_fd(s.file.handle);
-    std::vector<std::thread> threads;
-    size_t on_this_thread = 0;
-    for (size_t i = 1; i < pieces.size(); ++i) {
+    for (ScanPiece& p : s.pieces) {
         try {
-            threads.emplace_back(find_piece, fd, std::cref(forum), std::cref(s.titles), std::ref(pieces[i]));
+            s.finders.emplace_back(find_piece, fd, std::cref(forum), std::cref(s.titles), std::ref(p));
         } catch (const std::system_error&) {
-            on_this_thread = pieces.size() - i;
-            break;
+            find_piece(fd, forum, s.titles, p);
         }
     }
-    find_piece(fd, forum, s.titles, pieces[0]);
-    for (size_t i = pieces.size() - on_this_thread; i < pieces.size(); ++i)
-        find_piece(fd, forum, s.titles, pieces[i]);
-    for (std::thread& t : threads)
+}
+
+void wait_for_batch(MessageStage& s) {
+    for (std::thread& t : s.finders)
         t.join();
+    s.finders.clear();
+}
+
+// The batch found, joined in file order as the steps' events; the next one
+// is started.
+void take_batch(MessageStage& s, const Forum& forum) {
+    wait_for_batch(s);
+    s.events.clear();
+    s.next_event = 0;
+    if (s.pieces.empty()) return; // a failed read
     int64_t at = s.ahead_from;
-    for (const Piece& p : pieces) {
+    for (const ScanPiece& p : s.pieces) {
         if (p.no_memory) throw std::bad_alloc();
         if (!join_piece(s, p, at)) break;
         if (p.error || p.file_end) {
             s.ahead_done = true;
             s.ahead_error = p.error;
             s.ahead_end = p.end_position;
+            s.pieces.clear();
             return;
         }
         if (p.full) break;
@@ -462,6 +458,28 @@ void find_ahead(MessageStage& s, const Forum& forum) {
         at = std::max(at, p.stop);
     }
     s.ahead_from = at;
+    start_batch(s, forum);
+}
+
+// The threads of the headers a few steps on are fetched meanwhile: they lie
+// anywhere in a large list.
+void prefetch_ahead(const MessageStage& s, const Forum& forum) {
+    constexpr size_t NEAR = 8, FAR = 16;
+    if (s.next_event + FAR < s.events.size()) {
+        int32_t t = s.events[s.next_event + FAR].thread;
+        if (t >= 0) {
+            prefetch(&forum.threads[size_t(t)]);
+            prefetch(&s.seconds_slot[size_t(t)]);
+        }
+    }
+    if (s.next_event + NEAR < s.events.size()) {
+        int32_t t = s.events[s.next_event + NEAR].thread;
+        if (t >= 0) {
+            if (const MessageStats* st = forum.threads[size_t(t)].stats.get()) prefetch(st);
+            int32_t slot = s.seconds_slot[size_t(t)];
+            if (slot >= 0) prefetch(&s.seconds[size_t(slot)]);
+        }
+    }
 }
 
 // One step of the first pass over a large file: the markers before the next
@@ -470,7 +488,7 @@ int step_ahead(MessageStage& s, Forum& forum, Settings& settings) {
     for (;;) {
         if (s.next_event == s.events.size()) {
             if (!s.ahead_done) {
-                find_ahead(s, forum);
+                take_batch(s, forum);
                 continue;
             }
             if (s.ahead_error) {
@@ -481,6 +499,7 @@ int step_ahead(MessageStage& s, Forum& forum, Settings& settings) {
             s.file.position = s.ahead_end;
             return end_pass(s, forum, settings);
         }
+        prefetch_ahead(s, forum);
         const ScanEvent& e = s.events[s.next_event++];
         s.file.position = e.resume;
         if (e.kind == EVENT_MARKER) {
@@ -516,6 +535,7 @@ int open_scan(MessageStage& s, Forum& forum, Settings& settings) {
     s.titles.build(forum);
     s.seconds_slot.assign(forum.threads.size(), -1);
     s.ahead = s.length >= scan_ahead_plan().file_min && ahead_threads() > 1;
+    if (s.ahead) start_batch(s, forum);
     report_port().line("   Processing MSG");
     return STAGE_MORE;
 }
@@ -524,6 +544,10 @@ int open_scan(MessageStage& s, Forum& forum, Settings& settings) {
 ScanAheadPlan& scan_ahead_plan() {
     static ScanAheadPlan plan;
     return plan;
+}
+
+MessageStage::~MessageStage() {
+    wait_for_batch(*this);
 }
 
 MessageFile::~MessageFile() {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "forum/stages.h"
@@ -78,6 +79,18 @@ struct ScanAheadPlan {
 };
 ScanAheadPlan& scan_ahead_plan();
 
+// What one thread found from `from` on: the markers and headers a search
+// from there meets, up to the first that starts at or after `stop`.
+struct ScanPiece {
+    int64_t from = 0, stop = 0;
+    std::vector<ScanEvent> events;
+    bool full = false;     // stopped at piece_events_max, after its last event
+    bool file_end = false; // the search reached the end of the file, at end_position
+    int64_t end_position = 0;
+    int error = 0;
+    bool no_memory = false;
+};
+
 struct MessageStage {
     MessageFile file;
     bool opened = false;
@@ -110,4 +123,12 @@ struct MessageStage {
     bool ahead_done = false; // the batches reached the end of the file, or a failed read
     int64_t ahead_end = 0;   // the end of the file as the search found it
     int ahead_error = 0;
+    // The next batch, being found while the steps apply this one; its
+    // threads read the thread list (titles and sections only) meanwhile.
+    std::vector<ScanPiece> pieces;
+    std::vector<std::thread> finders;
+    MessageStage() = default;
+    MessageStage(const MessageStage&) = delete;
+    MessageStage& operator=(const MessageStage&) = delete;
+    ~MessageStage();
 };
