@@ -2,14 +2,15 @@
  * The message-file stage of the forum reader: a scan of the forum's *.MSG
  * file that gathers each thread's and section's message statistics and, in
  * a second pass over the last on-line session's part, the new messages to
- * the user. The file is streamed through one window; memory does not grow
- * with its size. Session ends are marked by 0xFF bytes.
+ * the user. The file is read in blocks, and a large file's first pass is
+ * found ahead on several threads, batch by batch, while the steps apply
+ * what was found in file order; memory does not grow with the file's size.
+ * Session ends are marked by 0xFF bytes.
  */
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
-#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -74,26 +75,31 @@ constexpr size_t BLOCK_SIZE = size_t(1) << 18;
 // Makes the block start at the position. A short read is the end of the
 // file; a failed one keeps its reason, and no more is read.
 void refill(MessageFile& f) {
+    const size_t size = f.bytes.size() - 1;
     int64_t got = f.error ? 0
-                  : f.fd >= 0 ? read_descriptor_at(f.fd, f.position, f.bytes.data(), BLOCK_SIZE)
-                              : read_at(f.handle, f.position, f.bytes.data(), BLOCK_SIZE);
+                  : f.fd >= 0 ? read_descriptor_at(f.fd, f.position, f.bytes.data(), size)
+                              : read_at(f.handle, f.position, f.bytes.data(), size);
     if (got < 0) {
         f.error = errno ? errno : EIO;
         got = 0;
     }
-    f.at_end = got < int64_t(BLOCK_SIZE) || f.error;
+    f.at_end = got < int64_t(size) || f.error;
     f.start = f.position;
     f.end = f.position + got;
     f.bytes[size_t(got)] = '\0';
     f.marker_from = -1;
 }
 
-// The next marker (false) or message header (true) at or after the
-// position, which moves to it; nothing (position at the end of the file)
-// when there is neither. A header needs its three bytes held, so the
-// block is refilled from where one might begin.
-std::optional<bool> next_mark(MessageFile& f) {
+enum Mark { MARK_NONE, MARK_MARKER, MARK_HEADER, MARK_LIMIT };
+
+// The next marker or message header at or after the position, which moves
+// to it; MARK_NONE (the position at the end of the file) when there is
+// neither, MARK_LIMIT (the position at `limit`) when neither begins before
+// `limit`. A header needs its three bytes held, so the block is refilled
+// from where one might begin.
+Mark next_mark(MessageFile& f, int64_t limit = INT64_MAX) {
     for (;;) {
+        if (f.position >= limit) return MARK_LIMIT;
         if (f.position < f.start || f.position > f.end || (!f.at_end && f.end - f.position < 3)) refill(f);
         const char* data = f.bytes.data();
         const char* from = data + (f.position - f.start);
@@ -104,24 +110,30 @@ std::optional<bool> next_mark(MessageFile& f) {
         }
         // Before a marker a header fits whole: its bytes are no markers.
         bool marked = f.marker < f.end;
-        const char* last = data + (marked ? f.marker : std::max(f.position, f.end - 2)) - f.start;
+        int64_t candidates_end = marked ? f.marker : std::max(f.position, f.end - 2);
+        bool limited = limit <= candidates_end;
+        const char* last = data + (limited ? limit : candidates_end) - f.start;
         for (const char* p = from; p < last; ++p) {
             p = static_cast<const char*>(std::memchr(p, '#', static_cast<size_t>(last - p)));
             if (!p) break;
             if (p[1] == ':' && p[2] == ' ') {
                 f.position = f.start + (p - data);
-                return true;
+                return MARK_HEADER;
             }
+        }
+        if (limited) {
+            f.position = limit;
+            return MARK_LIMIT;
         }
         if (marked) {
             f.position = f.marker;
-            return false;
+            return MARK_MARKER;
         }
         if (f.at_end) {
             f.position = f.end;
-            return std::nullopt;
+            return MARK_NONE;
         }
-        f.position = last - data + f.start;
+        f.position = candidates_end;
     }
 }
 
@@ -330,6 +342,8 @@ int end_pass(MessageStage& s, Forum& forum, Settings& settings) {
 
 // ---- the first pass over a large file, found ahead on several threads ----
 constexpr uint8_t EVENT_MARKER = 0, EVENT_HEADER = 1, EVENT_UNCOUNTED = 2;
+// What a piece reads past its end at most, unless a line runs on.
+constexpr int64_t PIECE_OVERRUN = 4096;
 
 int ahead_threads() {
     return std::clamp(int(std::thread::hardware_concurrency()), 1, scan_ahead_plan().threads_max);
@@ -339,7 +353,11 @@ void find_piece(int fd, const Forum& forum, const TitleIndex& titles, ScanPiece&
     try {
         MessageFile f;
         f.fd = fd;
-        f.bytes.assign(BLOCK_SIZE + 1, '\0');
+        // A small piece needs no whole block (its last message may reach
+        // a little past it).
+        int64_t span = piece.stop - piece.from, block = int64_t(BLOCK_SIZE);
+        int64_t room = span < block - PIECE_OVERRUN ? span + PIECE_OVERRUN : block;
+        f.bytes.assign(size_t(room) + 1, '\0');
         f.position = f.start = f.end = piece.from;
         DateClock clock;
         TitleLookup lookup;
@@ -348,17 +366,17 @@ void find_piece(int fd, const Forum& forum, const TitleIndex& titles, ScanPiece&
                 piece.full = true;
                 return;
             }
-            std::optional<bool> header = next_mark(f);
+            Mark mark = next_mark(f, piece.stop);
             if (f.error) break;
-            if (!header) {
+            if (mark == MARK_LIMIT) return;
+            if (mark == MARK_NONE) {
                 piece.file_end = true;
                 piece.end_position = f.position;
                 return;
             }
-            if (f.position >= piece.stop) return;
             ScanEvent e;
             e.start = f.position;
-            if (!*header) {
+            if (mark == MARK_MARKER) {
                 e.kind = EVENT_MARKER;
                 e.resume = ++f.position;
             } else {
@@ -579,10 +597,10 @@ int message_stage_step(MessageStage& s, Forum& forum, Settings& settings) {
     if (!f.handle) return STAGE_DONE;
     if (s.ahead) return step_ahead(s, forum, settings);
     for (;;) {
-        std::optional<bool> header = next_mark(f);
+        Mark mark = next_mark(f);
         if (f.error) break;
-        if (!header) return end_pass(s, forum, settings);
-        if (*header) break;
+        if (mark == MARK_NONE) return end_pass(s, forum, settings);
+        if (mark == MARK_HEADER) break;
         s.marker_before = s.last_marker;
         s.last_marker = f.position;
         ++f.position;

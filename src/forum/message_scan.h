@@ -80,7 +80,7 @@ struct ScanAheadPlan {
 ScanAheadPlan& scan_ahead_plan();
 
 // What one thread found from `from` on: the markers and headers a search
-// from there meets, up to the first that starts at or after `stop`.
+// from there meets that start before `stop`.
 struct ScanPiece {
     int64_t from = 0, stop = 0;
     std::vector<ScanEvent> events;

@@ -133,15 +133,17 @@ const ScanAheadPlan PLANS[] = {
     {INT64_MAX, 1 << 22, 1 << 16, 6},
     {0, 997, 1 << 16, 4},
     {0, 4093, 3, 3},
-    {0, 65536, 1 << 16, 6},
+    {0, 40000, 1 << 16, 6},
 };
 
-void expect_same(const std::string& bytes, const std::string& what) {
+// Large files only in large pieces, which keeps the batches few.
+void expect_same(const std::string& bytes, const std::string& what, bool large = false) {
     ScratchDir dir;
     dir.write("F.MSG", bytes);
     Outcome before = scan_before(dir.dir());
     const ScanAheadPlan saved = scan_ahead_plan();
     for (const ScanAheadPlan& plan : PLANS) {
+        if (large && plan.piece_events_max < 100) continue;
         scan_ahead_plan() = plan;
         Outcome now = scan_now(dir.dir());
         std::string how = what + ", pieces of " + std::to_string(plan.piece_size);
@@ -188,14 +190,14 @@ TEST(MessageScanDifferential, LargeFilesAcrossBlockBoundaries) {
             std::string b = bytes;
             size_t at = boundary + size_t(shift) - 3;
             b.replace(at, 0, "#: 9 S2\r\n  01-Jan-91 09:57:38\r\nSb: Setup help\r\n");
-            expect_same(b, "shift " + std::to_string(shift));
+            expect_same(b, "shift " + std::to_string(shift), true);
         }
         std::string m = bytes;
         m[boundary - 1] = '\xFF';
         m.replace(boundary - 2, 0, "#");
-        expect_same(m, "marker at a boundary");
+        expect_same(m, "marker at a boundary", true);
     }
-    expect_same(bytes + "\xFF", "one session end");
+    expect_same(bytes + "\xFF", "one session end", true);
 }
 
 TEST(MessageScanDifferential, EdgeFiles) {

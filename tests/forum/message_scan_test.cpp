@@ -216,3 +216,41 @@ TEST(MessageScan, DateClockAgreesWithTheCalendar) {
         unsetenv("TZ");
     tzset();
 }
+
+// A file cut short or grown while it is scanned (another program writing
+// it) ends the scan cleanly with statistics that stay inside what was read,
+// also when the first pass is found ahead in pieces.
+TEST(MessageScan, FileThatChangesSizeWhileReadEndsCleanly) {
+    if (!have_date_text()) GTEST_SKIP() << "the date text is not built yet";
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i)
+        bytes += message(4 + i % 2, i % 3 ? "Printer problems" : "#12 no dash", 1 + i % 28);
+    const ScanAheadPlan saved = scan_ahead_plan();
+    for (bool ahead : {false, true})
+        for (size_t cut : {size_t(0), bytes.size() / 3, bytes.size() * 2}) {
+            scan_ahead_plan() = ahead ? ScanAheadPlan{0, 8191, 1 << 16, 4} : saved;
+            Scan s;
+            s.dir.write("F.MSG", bytes);
+            auto stage = message_stage_begin(s.forum, s.settings);
+            int r = STAGE_MORE, steps = 0;
+            for (; r == STAGE_MORE && steps < 1000000; ++steps) {
+                if (steps == 200) {
+                    if (cut > bytes.size())
+                        std::ofstream(s.dir.file("F.MSG"), std::ios::binary | std::ios::app) << bytes;
+                    else
+                        std::filesystem::resize_file(s.dir.file("F.MSG"), cut);
+                }
+                r = message_stage_step(*stage, s.forum, s.settings);
+            }
+            message_stage_end(stage);
+            EXPECT_EQ(r, STAGE_DONE) << cut;
+            int64_t limit = int64_t(cut > bytes.size() ? 2 * bytes.size() : bytes.size());
+            for (const Thread& t : s.forum.threads)
+                if (t.stats) {
+                    EXPECT_GE(t.stats->message_count, 1);
+                    EXPECT_LE(t.stats->text_start, t.stats->text_end);
+                    EXPECT_LE(t.stats->text_end, limit);
+                }
+        }
+    scan_ahead_plan() = saved;
+}
