@@ -28,7 +28,7 @@ struct MessageFile {
     int64_t marker = 0;
     int64_t marker_from = -1; // -1: not looked for in this block
     bool at_end = false;      // the bytes held reach the end of the file
-    int error = 0;            // a read or seek failed (errno): no more is read
+    int error = 0;            // a read failed (errno): no more is read
     MessageFile() = default;
     MessageFile(const MessageFile&) = delete;
     MessageFile& operator=(const MessageFile&) = delete;
