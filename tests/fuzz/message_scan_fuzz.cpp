@@ -1,5 +1,22 @@
-// Fuzz target: a message file (*.MSG) scanned for the listed threads.
+// Fuzz target: a message file (*.MSG) scanned for the listed threads, and
+// scanned again beside the scan it replaced, which must agree in every
+// record, step and report, also when the first pass is found ahead in
+// small pieces on several threads.
+#include "../forum/message_scan_compare.h"
 #include "fuzz_support.h"
+
+namespace {
+void check_against_the_old_scan(const uint8_t* data, size_t size) {
+    fuzz::write_file("F.MSG", data, size);
+    const compare::Outcome before = compare::scan_before(fuzz::scratch());
+    const ScanAheadPlan saved = scan_ahead_plan();
+    for (const ScanAheadPlan& plan : {saved, ScanAheadPlan{0, 509, 7, 3}}) {
+        scan_ahead_plan() = plan;
+        FUZZ_CHECK(compare::scan_now(fuzz::scratch()) == before);
+    }
+    scan_ahead_plan() = saved;
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::silence_services();
@@ -23,5 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (section) FUZZ_CHECK(section->message_count >= 0 && section->byte_count >= 0);
     discard_forum_work_files(forum, settings);
     free_forum_contents(forum);
+    check_against_the_old_scan(data, size);
     return 0;
 }
