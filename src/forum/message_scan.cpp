@@ -68,9 +68,11 @@ bool parse_subject_line(const char* line, char* title) {
     return true;
 }
 
-// A quarter megabyte: few reads for a large file, and the block stays in
-// the processor's cache while it is searched and its lines are read.
-constexpr size_t BLOCK_SIZE = size_t(1) << 18;
+// A block holds at least a header's first bytes and a line.
+constexpr size_t BLOCK_SIZE_MIN = 256;
+// A thread's block for a piece: small enough to stay in the processor's
+// cache while it is searched and its lines are read.
+constexpr size_t PIECE_BLOCK_SIZE = size_t(1) << 18;
 
 // Makes the block start at the position. A short read is the end of the
 // file; a failed one keeps its reason, and no more is read.
@@ -292,7 +294,7 @@ void count_message(MessageStage& s, Forum& forum, const Header& h, int32_t threa
 bool open_file(MessageFile& f, const std::string& name) {
     if (!file_call_alloc(name)) return false;
     try {
-        f.bytes.assign(BLOCK_SIZE + 1, '\0');
+        f.bytes.assign(std::max(scan_plan().block_size, BLOCK_SIZE_MIN) + 1, '\0');
     } catch (const std::bad_alloc&) {
         errno = ENOMEM;
         return false;
@@ -346,7 +348,7 @@ constexpr uint8_t EVENT_MARKER = 0, EVENT_HEADER = 1, EVENT_UNCOUNTED = 2;
 constexpr int64_t PIECE_OVERRUN = 4096;
 
 int ahead_threads() {
-    return std::clamp(int(std::thread::hardware_concurrency()), 1, scan_ahead_plan().threads_max);
+    return std::clamp(int(std::thread::hardware_concurrency()), 1, scan_plan().threads_max);
 }
 
 void find_piece(int fd, const Forum& forum, const TitleIndex& titles, ScanPiece& piece) {
@@ -355,14 +357,14 @@ void find_piece(int fd, const Forum& forum, const TitleIndex& titles, ScanPiece&
         f.fd = fd;
         // A small piece needs no whole block (its last message may reach
         // a little past it).
-        int64_t span = piece.stop - piece.from, block = int64_t(BLOCK_SIZE);
+        int64_t span = piece.stop - piece.from, block = int64_t(PIECE_BLOCK_SIZE);
         int64_t room = span < block - PIECE_OVERRUN ? span + PIECE_OVERRUN : block;
         f.bytes.assign(size_t(room) + 1, '\0');
         f.position = f.start = f.end = piece.from;
         DateClock clock;
         TitleLookup lookup;
         for (;;) {
-            if (piece.events.size() >= scan_ahead_plan().piece_events_max) {
+            if (piece.events.size() >= scan_plan().piece_events_max) {
                 piece.full = true;
                 return;
             }
@@ -421,7 +423,7 @@ bool join_piece(MessageStage& s, const ScanPiece& piece, int64_t& at) {
 // cannot be had, its piece is found here and now.
 void start_batch(MessageStage& s, const Forum& forum) {
     s.pieces.clear();
-    const int64_t size = scan_ahead_plan().piece_size;
+    const int64_t size = scan_plan().piece_size;
     for (int64_t from = s.ahead_from; int(s.pieces.size()) < ahead_threads(); from += size) {
         ScanPiece& p = s.pieces.emplace_back();
         p.from = from;
@@ -552,15 +554,15 @@ int open_scan(MessageStage& s, Forum& forum, Settings& settings) {
     s.length = file_length(s.file.handle);
     s.titles.build(forum);
     s.seconds_slot.assign(forum.threads.size(), -1);
-    s.ahead = s.length >= scan_ahead_plan().file_min && ahead_threads() > 1;
+    s.ahead = s.length >= scan_plan().file_min && ahead_threads() > 1;
     if (s.ahead) start_batch(s, forum);
     report_port().line("   Processing MSG");
     return STAGE_MORE;
 }
 } // namespace
 
-ScanAheadPlan& scan_ahead_plan() {
-    static ScanAheadPlan plan;
+ScanPlan& scan_plan() {
+    static ScanPlan plan;
     return plan;
 }
 

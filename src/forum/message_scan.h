@@ -67,17 +67,21 @@ struct ScanEvent {
     uint8_t kind = 0;
 };
 
-// How the first pass over a large file is shared out among threads (the
-// tests make the pieces small). Above file_min the threads pay for
-// themselves; a piece holds at most piece_events_max markers and headers,
-// since a damaged file can have one every few bytes.
-struct ScanAheadPlan {
+// How the scan reads (the tests make the blocks and pieces small): in
+// blocks of block_size bytes, a megabyte, which the allocator maps on its
+// own, so that it is given back whole when the scan ends (a large forum's
+// thread list is still in memory then). Above file_min the first pass is
+// shared out among threads, which then pay for themselves; a piece holds
+// at most piece_events_max markers and headers, since a damaged file can
+// have one every few bytes.
+struct ScanPlan {
     int64_t file_min = int64_t(64) << 20;
     int64_t piece_size = int64_t(4) << 20;
     size_t piece_events_max = size_t(1) << 16;
     int threads_max = 6;
+    size_t block_size = size_t(1) << 20;
 };
-ScanAheadPlan& scan_ahead_plan();
+ScanPlan& scan_plan();
 
 // What one thread found from `from` on: the markers and headers a search
 // from there meets that start before `stop`.

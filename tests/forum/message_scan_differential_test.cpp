@@ -59,13 +59,14 @@ std::string generated(uint32_t seed, size_t size, int damage) {
     return out;
 }
 
-// Ways of sharing the first pass out among threads, on files of any size:
-// none, then pieces of odd sizes, some of them held to a few events.
-const ScanAheadPlan PLANS[] = {
+// Ways of reading: whole blocks and no threads, then small blocks, with
+// pieces of odd sizes, some of them held to a few events.
+const ScanPlan PLANS[] = {
     {INT64_MAX, 1 << 22, 1 << 16, 6},
-    {0, 997, 1 << 16, 4},
+    {INT64_MAX, 1 << 22, 1 << 16, 6, 4093},
+    {0, 997, 1 << 16, 4, 300},
     {0, 4093, 3, 3},
-    {0, 40000, 1 << 16, 6},
+    {0, 40000, 1 << 16, 6, 65536},
 };
 
 // Large files only in large pieces, which keeps the batches few.
@@ -73,10 +74,10 @@ void expect_same(const std::string& bytes, const std::string& what, bool large =
     ScratchDir dir;
     dir.write("F.MSG", bytes);
     Outcome before = scan_before(dir.dir());
-    const ScanAheadPlan saved = scan_ahead_plan();
-    for (const ScanAheadPlan& plan : PLANS) {
-        if (large && plan.piece_events_max < 100) continue;
-        scan_ahead_plan() = plan;
+    const ScanPlan saved = scan_plan();
+    for (const ScanPlan& plan : PLANS) {
+        if (large && (plan.piece_events_max < 100 || plan.piece_size < 4000)) continue;
+        scan_plan() = plan;
         Outcome now = scan_now(dir.dir());
         std::string how = what + ", pieces of " + std::to_string(plan.piece_size);
         EXPECT_EQ(now.rows, before.rows) << how;
@@ -84,7 +85,7 @@ void expect_same(const std::string& bytes, const std::string& what, bool large =
         EXPECT_EQ(now.lines, before.lines) << how;
         EXPECT_EQ(now.warnings, before.warnings) << how;
     }
-    scan_ahead_plan() = saved;
+    scan_plan() = saved;
 }
 } // namespace
 
@@ -113,11 +114,12 @@ TEST(MessageScanDifferential, DamagedFiles) {
                         "seed " + std::to_string(seed) + " damage " + std::to_string(damage));
 }
 
-// Files of several blocks, with headers, markers and line ends placed across
-// every block boundary of the new reader and of the old window.
+// Files of several blocks, with headers, markers and line ends placed
+// across block boundaries of the new reader and of the old window.
 TEST(MessageScanDifferential, LargeFilesAcrossBlockBoundaries) {
-    std::string bytes = generated(77, 3 * (1 << 18) + 5000, 3);
-    for (size_t boundary : {size_t(1) << 18, size_t(2) << 18}) {
+    const size_t block = ScanPlan{}.block_size;
+    std::string bytes = generated(77, 2 * block + 5000, 3);
+    for (size_t boundary : {block, 2 * block}) {
         for (int shift = -160; shift <= 4; shift += 82) {
             std::string b = bytes;
             size_t at = boundary + size_t(shift) - 3;

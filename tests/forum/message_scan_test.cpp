@@ -225,10 +225,10 @@ TEST(MessageScan, FileThatChangesSizeWhileReadEndsCleanly) {
     std::string bytes;
     for (int i = 0; i < 3000; ++i)
         bytes += message(4 + i % 2, i % 3 ? "Printer problems" : "#12 no dash", 1 + i % 28);
-    const ScanAheadPlan saved = scan_ahead_plan();
+    const ScanPlan saved = scan_plan();
     for (bool ahead : {false, true})
         for (size_t cut : {size_t(0), bytes.size() / 3, bytes.size() * 2}) {
-            scan_ahead_plan() = ahead ? ScanAheadPlan{0, 8191, 1 << 16, 4} : saved;
+            scan_plan() = ahead ? ScanPlan{0, 8191, 1 << 16, 4} : saved;
             Scan s;
             s.dir.write("F.MSG", bytes);
             auto stage = message_stage_begin(s.forum, s.settings);
@@ -252,5 +252,5 @@ TEST(MessageScan, FileThatChangesSizeWhileReadEndsCleanly) {
                     EXPECT_LE(t.stats->text_end, limit);
                 }
         }
-    scan_ahead_plan() = saved;
+    scan_plan() = saved;
 }

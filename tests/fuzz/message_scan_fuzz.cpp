@@ -9,12 +9,12 @@ namespace {
 void check_against_the_old_scan(const uint8_t* data, size_t size) {
     fuzz::write_file("F.MSG", data, size);
     const compare::Outcome before = compare::scan_before(fuzz::scratch());
-    const ScanAheadPlan saved = scan_ahead_plan();
-    for (const ScanAheadPlan& plan : {saved, ScanAheadPlan{0, 509, 7, 3}}) {
-        scan_ahead_plan() = plan;
+    const ScanPlan saved = scan_plan();
+    for (const ScanPlan& plan : {saved, ScanPlan{0, 509, 7, 3}}) {
+        scan_plan() = plan;
         FUZZ_CHECK(compare::scan_now(fuzz::scratch()) == before);
     }
-    scan_ahead_plan() = saved;
+    scan_plan() = saved;
 }
 } // namespace
 
