@@ -344,13 +344,16 @@ int end_pass(MessageStage& s, Forum& forum, Settings& settings) {
 
 // ---- the first pass over a large file, found ahead on several threads ----
 constexpr uint8_t EVENT_MARKER = 0, EVENT_HEADER = 1, EVENT_UNCOUNTED = 2;
-// What a piece reads past its end at most, unless a line runs on.
+// Room in a small piece's block past its end, for its last message's lines.
 constexpr int64_t PIECE_OVERRUN = 4096;
 
 int ahead_threads() {
     return std::clamp(int(std::thread::hardware_concurrency()), 1, scan_plan().threads_max);
 }
 
+// A piece found on a thread of its own, with the search and line reads of
+// the steps themselves; what cannot be allocated is told, not thrown, since
+// an exception may not leave the thread.
 void find_piece(int fd, const Forum& forum, const TitleIndex& titles, ScanPiece& piece) {
     try {
         MessageFile f;
