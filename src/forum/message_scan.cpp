@@ -80,7 +80,8 @@ void refill(MessageFile& f) {
     const size_t size = f.bytes.size() - 1;
     int64_t got = f.error ? 0
                   : f.fd >= 0 ? read_descriptor_at(f.fd, f.position, f.bytes.data(), size)
-                              : read_at(f.handle, f.position, f.bytes.data(), size);
+                              : file_call_pread(stream_fd(f.handle), f.bytes.data(), size,
+                                                off_t(f.position), stream_path(f.handle));
     if (got < 0) {
         f.error = errno ? errno : EIO;
         got = 0;

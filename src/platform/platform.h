@@ -31,7 +31,7 @@
  *   run_files.cpp   this run's work files (removed on a fatal signal) and
  *                   its lock on the history directory
  *   dir_search.cpp  directory search by extension with DOS dates
- *   read_at.cpp     reads at a position into the caller's memory
+ *   read_at.cpp     reads at a position, for several threads at once
  *
  * Layering: the bottom of the logic; includes nothing else of src/.
  */
@@ -211,12 +211,9 @@ std::vector<FoundFile> find_files(std::string_view dos_dir, std::string_view ext
 // Last-written time and length of an open file.
 DosDateTime file_dos_datetime(std::FILE* f);
 long long file_length(std::FILE* f);
-// Up to `size` bytes of the open file from `position`, read into `buffer`
-// without passing through the stream; fewer only at the end of the file.
-// The count, or -1 with errno when a read fails. Through the fault hook.
-int64_t read_at(std::FILE* f, int64_t position, char* buffer, size_t size);
-// The same from a descriptor, without the hook: safe on several threads at
-// once over one descriptor.
+// file_call_pread without the hook: up to `size` bytes from `position`,
+// fewer only at the end of the file, or -1 with errno. Safe on several
+// threads at once over one descriptor.
 int64_t read_descriptor_at(int fd, int64_t position, char* buffer, size_t size);
 
 // A hint that the memory at p is read soon (nothing where the compiler

@@ -1,7 +1,8 @@
 /*
- * Reads at a file position straight into the caller's memory, for the
- * scan of large message files: a stream would copy every byte through its
- * own buffer first.
+ * Reads at a file position straight into the caller's memory without the
+ * fault hook, for the threads that scan a large message file at once: the
+ * hook's counts belong to one thread (the scan counts the threads' reads
+ * through it on its own).
  */
 #include <unistd.h>
 
@@ -19,15 +20,4 @@ int64_t read_descriptor_at(int fd, int64_t position, char* buffer, size_t size) 
         done += static_cast<size_t>(got);
     }
     return static_cast<int64_t>(done);
-}
-
-// One call of the fault hook, as one read of a stream; an injected EINTR
-// is one the loop above would retry.
-int64_t read_at(std::FILE* f, int64_t position, char* buffer, size_t size) {
-    int error = platform_fault(FileCall::read, stream_path(f));
-    if (error && error != EINTR) {
-        errno = error;
-        return -1;
-    }
-    return read_descriptor_at(stream_fd(f), position, buffer, size);
 }
