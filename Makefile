@@ -1,14 +1,16 @@
 # Thin wrapper over CMake: `make` builds build/vexlan, `make install` installs it
-# with its man page, `make test` runs every test (plain and sanitizer builds, then
-# each fuzz target briefly), `make fuzz` runs the fuzz targets for FUZZ_SECONDS
-# each, `make demo` runs Vexlan on a scratch copy of demo/, `make bench` prints the
-# performance table (`make bench BENCH_ARGS=--full` for every size).
+# with its man page, `make test` runs every test (plain and sanitizer builds, the
+# logic's also under ThreadSanitizer, then each fuzz target briefly), `make fuzz`
+# runs the fuzz targets for FUZZ_SECONDS each, `make demo` runs Vexlan on a
+# scratch copy of demo/, `make bench` prints the performance table
+# (`make bench BENCH_ARGS=--full` for every size).
 #
 # Plain `make` needs only a C++ compiler, CMake and the curses development
 # files: the tests, and the packages only they need, come with `make test`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
 # About 20 s in all for the targets of `make test` (one second each, plus start-up).
@@ -16,7 +18,7 @@ FUZZ_SHORT_SECONDS ?= 1
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps configure configure-tests install test test-plain test-asan fuzz fuzz-build fuzz-short demo bench clean
+.PHONY: all deps configure configure-tests install test test-plain test-asan test-tsan fuzz fuzz-build fuzz-short demo bench clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -41,6 +43,7 @@ deps:
 test: deps
 	$(MAKE) test-plain
 	$(MAKE) test-asan
+	$(MAKE) test-tsan
 	$(MAKE) fuzz-short
 
 test-plain: configure-tests
@@ -52,6 +55,14 @@ test-asan:
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The logic's tests under ThreadSanitizer: the helper threads live there. The
+# suppressions name glibc's time-zone set-up, whose lock the sanitizer cannot see.
+test-tsan:
+	@test -f $(TSAN_BUILD)/CMakeCache.txt || cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXLAN_TSAN=ON
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target vexlan_logic_tests
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:suppressions=$(CURDIR)/tests/tsan.supp \
+		ctest --output-on-failure -j $(JOBS) --timeout 600 -L logic
 
 fuzz-build: deps
 	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -73,4 +84,4 @@ bench:
 	bash bench/run.sh build-bench $(BENCH_ARGS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-bench
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) build-bench

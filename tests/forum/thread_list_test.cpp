@@ -243,14 +243,14 @@ TEST(ThreadList, AMillionThreadsReadWhole) {
     RecordProperty("seconds", std::to_string(seconds));
     // A guard against a quadratic reading, not the speed target (the
     // benchmark measures that); the unoptimised sanitizer build is slow.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     EXPECT_LT(seconds, 120.0);
 #else
     EXPECT_LT(seconds, 10.0);
 #endif
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 namespace {
 long virtual_size_kb() {
     std::ifstream status("/proc/self/status");
