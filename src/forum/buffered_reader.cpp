@@ -10,6 +10,7 @@
 #include <new>
 
 #include "forum/forum.h"
+#include "forum/scan_fields.h"
 
 namespace {
 // The stream's own buffer: large reads keep the system calls few while the
@@ -150,12 +151,7 @@ char* reader_read_line(BufferedReader* r, char* buffer, int size) {
         size_t available = static_cast<size_t>(r->window_end - p);
         const char* lf = static_cast<const char*>(std::memchr(w, '\n', available));
         size_t segment = lf ? size_t(lf - w) + 1 : available;
-        size_t i = 0;
-        for (; i < segment && stored < size - 1; ++i) {
-            char c = w[i];
-            buffer[stored] = c;
-            stored += c != '\r' && c != 0x1A;
-        }
+        size_t i = scan::copy_line_bytes(w, segment, buffer, size, stored);
         p += static_cast<int64_t>(i);
         if (lf && i == segment && buffer[stored - 1] == '\n') {
             buffer[stored] = '\0';

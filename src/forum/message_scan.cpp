@@ -189,12 +189,7 @@ bool read_line(MessageFile& f, char* buffer) {
                 return true;
             }
         }
-        size_t i = 0;
-        for (; i < segment && stored < size - 1; ++i) {
-            char c = w[i];
-            buffer[stored] = c;
-            stored += c != '\r' && c != 0x1A;
-        }
+        size_t i = scan::copy_line_bytes(w, segment, buffer, size, stored);
         p += static_cast<int64_t>(i);
         if (lf && i == segment && buffer[stored - 1] == '\n') {
             buffer[stored] = '\0';

@@ -3,6 +3,7 @@
  * their fields, so the thread list and the message file are read exactly as
  * the program that writes them expects, without sscanf's cost per line.
  * Each takes a cursor into a zero-terminated line and advances it on success.
+ * The line copy that both message-file readers use is here too.
  */
 #pragma once
 
@@ -10,6 +11,20 @@
 #include <cstring>
 
 namespace scan {
+
+// Copies up to `segment` bytes of a line from w into buffer at `stored`,
+// leaving out carriage returns and Ctrl-Z bytes, while the buffer (of
+// `size`, its last byte kept for the terminator) has room. Returns the
+// bytes of w taken.
+inline size_t copy_line_bytes(const char* w, size_t segment, char* buffer, int size, int& stored) {
+    size_t i = 0;
+    for (; i < segment && stored < size - 1; ++i) {
+        char c = w[i];
+        buffer[stored] = c;
+        stored += c != '\r' && c != 0x1A;
+    }
+    return i;
+}
 
 inline bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
