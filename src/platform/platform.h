@@ -27,11 +27,11 @@
  *                   the write-failure test hook
  *   replace.cpp     replacing a file by a fully written temporary
  *   file_calls.cpp  the system calls on files, each of which the fault
- *                   hook can make fail; the streams dos_fopen gives
+ *                   hook can make fail; the streams dos_fopen gives;
+ *                   reads at a position for several threads at once
  *   run_files.cpp   this run's work files (removed on a fatal signal) and
  *                   its lock on the history directory
  *   dir_search.cpp  directory search by extension with DOS dates
- *   read_at.cpp     reads at a position, for several threads at once
  *
  * Layering: the bottom of the logic; includes nothing else of src/.
  */
