@@ -206,7 +206,6 @@ void open_step(HistoryStage& s, Forum& forum, Settings& settings) {
     other.time ^= 1; // two seconds off: differs from the list time
     set_block_time(s, other);
     s.old_file.reset(dos_fopen(s.old_name, "rb"));
-    stream_of_one_thread(s.old_file.get()); // a read a line
     forum.rerun = 0;
     if (!s.old_file) {
         int error = errno;
@@ -316,7 +315,6 @@ int history_stage_step(HistoryStage& s, Forum& forum, Settings& settings) {
         if (s.old_file && forum.threads.size() >= BUILT_BESIDE)
             s.title_builder.start([&s, &forum] { s.titles.build(forum); });
         s.temp.reset(dos_fopen(s.temp_name, "wb"));
-        stream_of_one_thread(s.temp.get()); // a write a line
         s.line_count = 0;
         report_port().line("   Writing Current");
         if (!s.temp) s.write_error = true;

@@ -100,7 +100,6 @@ int thread_list_open(ThreadListStage& stage, Forum& forum, const std::string& fo
         return LIST_MISSING;
     }
     std::setvbuf(stage.file.get(), nullptr, _IOFBF, STREAM_BUFFER);
-    stream_of_one_thread(stage.file.get()); // two reads an entry
     stage.list_time = file_dos_datetime(stage.file.get());
     stage.length = file_length(stage.file.get());
     try { // only a hint: without the room the array grows as it must

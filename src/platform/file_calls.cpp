@@ -12,6 +12,7 @@
  * its bytes and succeeds, as a signal arriving mid-transfer makes it.
  */
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -245,6 +246,10 @@ std::FILE* platform_stream(int fd, const char* stdio_mode, std::string_view path
         delete c;
         return nullptr;
     }
+    // Only the thread that opened a stream uses it (the helper threads
+    // touch no stream), so it takes no lock at every call: once the program
+    // has started a thread, that lock costs as much as a short line.
+    __fsetlocking(c->stream, FSETLOCKING_BYCALLER);
     stream_fds()[c->stream] = c;
     return c->stream;
 }

@@ -93,8 +93,8 @@ size_t take_plain(std::FILE* f, char* out, size_t room) {
 char* read_line(char* buf, int size, std::FILE* f) {
     if (!buf || size < 2 || !f) return nullptr;
     int n = 0;
-    // A stream that its one thread locks (stream_of_one_thread) needs no
-    // lock here: once the program has helper threads, taking one costs.
+    // A stream of dos_fopen locks nothing (only its own thread uses it);
+    // another, such as one a test opens, is locked for the line.
     const bool locked = __fsetlocking(f, FSETLOCKING_QUERY) == FSETLOCKING_INTERNAL;
     if (locked) flockfile(f);
     while (n < size - 1) {

@@ -1,11 +1,9 @@
 /*
  * split_work and BackgroundWork over std::thread; prefault_memory through
- * madvise; stream_of_one_thread through the stdio extension that sets who
- * locks a stream.
+ * madvise.
  */
 #include "platform/work_split.h"
 
-#include <stdio_ext.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -75,8 +73,4 @@ void prefault_memory(void* start, size_t bytes) {
     (void)start;
     (void)bytes;
 #endif
-}
-
-void stream_of_one_thread(std::FILE* f) {
-    if (f) __fsetlocking(f, FSETLOCKING_BYCALLER);
 }

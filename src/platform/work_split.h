@@ -4,15 +4,13 @@
  * the reading that only readies what it will need.
  *
  * Files:
- *   work_split.cpp  split_work, BackgroundWork, prefault_memory,
- *                   stream_of_one_thread
+ *   work_split.cpp  split_work, BackgroundWork, prefault_memory
  *
  * Layering: platform; includes nothing else of src/.
  */
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <functional>
 #include <thread>
 
@@ -58,9 +56,3 @@ class BackgroundWork {
 // then costs its page faults here (on a background thread: not at all to
 // the one that fills it). Only advice: nothing happens where it is not had.
 void prefault_memory(void* start, size_t bytes);
-
-// Once a program has started a thread, every call on a stream takes its
-// lock, which for a file read or written a line at a time costs as much
-// as the line. A stream that only the thread using it ever sees (as every
-// stream of this program: its helpers touch no files) is spared that.
-void stream_of_one_thread(std::FILE* f);
