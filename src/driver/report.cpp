@@ -105,7 +105,6 @@ std::string utf8_of_dos(std::string_view text) {
 bool take_report_words(int argc, char** argv, ReportFormat& format, std::vector<char*>& words) {
     format = ReportFormat::none;
     ReportFormat chosen = ReportFormat::tsv;
-    bool format_given = false;
     words.assign(argv, argv + argc);
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--report") == 0) format = ReportFormat::tsv;
@@ -115,7 +114,6 @@ bool take_report_words(int argc, char** argv, ReportFormat& format, std::vector<
         const char* word = argv[i];
         if (std::strcmp(word, "--report") == 0) continue;
         if (std::strncmp(word, "--format=", 9) == 0) {
-            format_given = true;
             if (std::strcmp(word + 9, "json") == 0)
                 chosen = ReportFormat::json;
             else if (std::strcmp(word + 9, "tsv") == 0)
@@ -128,7 +126,7 @@ bool take_report_words(int argc, char** argv, ReportFormat& format, std::vector<
         }
         words.push_back(argv[i]);
     }
-    format = format_given ? chosen : ReportFormat::tsv;
+    format = chosen;
     return true;
 }
 

@@ -280,6 +280,10 @@ ThreadNumberIndex build_thread_number_index(const Forum& forum);
 int32_t find_in_number_index(const ThreadNumberIndex& index, int32_t number);
 // Binary search of category-0 threads by section and title; index or -1.
 int32_t find_thread_by_title(const Forum& forum, int section, const char* title);
+
+// The list ranks as an order: at[r] is the thread of rank r. False when
+// they are no permutation of the threads.
+bool order_of_ranks(const std::vector<uint32_t>& rank, std::vector<uint32_t>& at);
 // The same search forward from `start`, in steps that grow, for look-ups
 // that come in list order (a history block is written in it): the index,
 // -1 when no thread has the title, or -2 when the title sorts before the

@@ -155,8 +155,13 @@ int run_step(ReaderState& s, Forum& forum, Settings& settings) {
     case STAGE_HISTORY: {
         int r = history_stage_step(*s.history, forum, settings);
         if (r != STAGE_DONE) return stage_result(r, forum, VXH_TEXTS, s.history->error);
+        // The title index the history made, if it made one, serves the
+        // message scan too: no thread has moved or changed its title since.
+        s.history->title_builder.wait();
+        TitleIndex titles = std::move(s.history->titles);
         history_stage_end(s.history);
         begin_after_history(s, forum, settings);
+        if (s.messages) s.messages->titles = std::move(titles);
         return READ_NOT_DONE;
     }
     case STAGE_MESSAGES: {

@@ -6,19 +6,6 @@
 #include "forum/stages.h"
 
 namespace {
-// The list ranks as an order: at[r] is the thread of rank r. False when
-// they are no permutation of the threads.
-bool order_of_ranks(const std::vector<uint32_t>& rank, std::vector<uint32_t>& at) {
-    const uint32_t n = static_cast<uint32_t>(rank.size());
-    at.assign(n, UINT32_MAX);
-    for (uint32_t i = 0; i < n; ++i) {
-        uint32_t r = rank[i];
-        if (r >= n || at[r] != UINT32_MAX) return false;
-        at[r] = i;
-    }
-    return true;
-}
-
 // Collects the requests in the order; false when the order is not yet
 // checked and a thread does not sort strictly after the one before it. The
 // threads are fetched from all over the array, so each is asked for a few

@@ -10,13 +10,11 @@
  * section preferences, and replaces the old file.
  */
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 
 #include "forum/report.h"
 #include "forum/history_stage.h"
 #include "forum/placeholder_runs.h"
-#include "platform/work_split.h"
 
 namespace {
 using Step = HistoryStep;

@@ -551,7 +551,7 @@ int open_scan(MessageStage& s, Forum& forum, Settings& settings) {
         return !not_a_file && dos_exists(name) ? STAGE_UNREADABLE : STAGE_DONE;
     }
     s.length = file_length(s.file.handle);
-    s.titles.build(forum);
+    if (s.titles.slots.empty()) s.titles.build(forum); // else the history stage's
     s.seconds_slot.assign(forum.threads.size(), -1);
     s.ahead = s.length >= scan_plan().file_min && ahead_threads() > 1;
     if (s.ahead) start_batch(s, forum);

@@ -104,28 +104,22 @@ ThreadNumberIndex build_thread_number_index(const Forum& forum) {
     return index;
 }
 
+bool order_of_ranks(const std::vector<uint32_t>& rank, std::vector<uint32_t>& at) {
+    const uint32_t n = static_cast<uint32_t>(rank.size());
+    at.assign(n, UINT32_MAX);
+    for (uint32_t i = 0; i < n; ++i) {
+        uint32_t r = rank[i];
+        if (r >= n || at[r] != UINT32_MAX) return false;
+        at[r] = i;
+    }
+    return true;
+}
+
 int32_t find_in_number_index(const ThreadNumberIndex& index, int32_t number) {
     uint64_t first = index_entry(number, 0);
     auto at = std::lower_bound(index.begin(), index.end(), first);
     if (at == index.end() || (*at >> 32) != (first >> 32)) return -1;
     return int32_t(uint32_t(*at));
-}
-
-int32_t find_thread_by_title(const Forum& forum, int section, const char* title) {
-    int32_t lo = 0, hi = forum.thread_count - 1;
-    while (lo <= hi) {
-        int32_t mid = lo + (hi - lo) / 2;
-        const Thread& t = forum.threads[mid];
-        int c = t.category != CATEGORY_NONE ? 1
-                : t.section != section      ? (t.section < section ? -1 : 1)
-                                            : compare_titles(t.title, title);
-        if (c == 0) return mid;
-        if (c < 0)
-            lo = mid + 1;
-        else
-            hi = mid - 1;
-    }
-    return -1;
 }
 
 namespace {
@@ -137,6 +131,20 @@ int compare_to_key(const Thread& t, int section, const char* title) {
     return compare_titles(t.title, title);
 }
 } // namespace
+
+int32_t find_thread_by_title(const Forum& forum, int section, const char* title) {
+    int32_t lo = 0, hi = forum.thread_count - 1;
+    while (lo <= hi) {
+        int32_t mid = lo + (hi - lo) / 2;
+        int c = compare_to_key(forum.threads[mid], section, title);
+        if (c == 0) return mid;
+        if (c < 0)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
+    }
+    return -1;
+}
 
 int32_t find_thread_by_title_from(const Forum& forum, int32_t start, int section,
                                   const char* title) {

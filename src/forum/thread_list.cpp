@@ -269,12 +269,8 @@ bool place_by_list_rank(Forum& forum) {
     };
     if (forum.list_rank.empty()) return in_order(); // standing in rank order
     if (forum.list_rank.size() != n) return false;
-    std::vector<uint32_t> order(n, UINT32_MAX);
-    for (uint32_t i = 0; i < n; ++i) {
-        uint32_t r = forum.list_rank[i];
-        if (r >= n || order[r] != UINT32_MAX) return false; // not a permutation
-        order[r] = i;
-    }
+    std::vector<uint32_t> order;
+    if (!order_of_ranks(forum.list_rank, order)) return false;
     apply_order(threads, order, forum.list_rank);
     if (in_order()) return true;
     std::vector<uint32_t> back(n); // position order[j] gets the thread now at j

@@ -174,15 +174,22 @@ int fd_of(void* cookie) {
     return static_cast<Cookie*>(cookie)->fd;
 }
 
+// Asks the hook about one transfer: false (errno set) when it is to fail;
+// an injected EINTR halves `size`.
+bool transfer_allowed(FileCall call, std::string_view path, size_t& size) {
+    int error = platform_fault(call, path);
+    if (error && error != EINTR) {
+        errno = error;
+        return false;
+    }
+    if (error == EINTR && size > 1) size /= 2;
+    return true;
+}
+
 // A short read is passed on (stdio reads again); an injected EINTR moves
 // about half of the bytes asked for.
 ssize_t cookie_read(void* cookie, char* buf, size_t size) {
-    int error = platform_fault(FileCall::read, static_cast<Cookie*>(cookie)->path);
-    if (error && error != EINTR) {
-        errno = error;
-        return -1;
-    }
-    if (error == EINTR && size > 1) size /= 2;
+    if (!transfer_allowed(FileCall::read, static_cast<Cookie*>(cookie)->path, size)) return -1;
     ssize_t got;
     do
         got = ::read(fd_of(cookie), buf, size);
@@ -194,13 +201,9 @@ ssize_t cookie_read(void* cookie, char* buf, size_t size) {
 // written here, as stdio itself does over a plain descriptor; an injected
 // EINTR makes the first transfer a short one.
 ssize_t cookie_write(void* cookie, const char* buf, size_t size) {
-    int error = platform_fault(FileCall::write, static_cast<Cookie*>(cookie)->path);
-    if (error && error != EINTR) {
-        errno = error;
-        return -1;
-    }
+    size_t chunk = size;
+    if (!transfer_allowed(FileCall::write, static_cast<Cookie*>(cookie)->path, chunk)) return -1;
     size_t done = 0;
-    size_t chunk = error == EINTR && size > 1 ? size / 2 : size;
     while (done < size) {
         ssize_t put = ::write(fd_of(cookie), buf + done, chunk);
         if (put < 0 && errno == EINTR) continue;
@@ -301,14 +304,7 @@ ssize_t pread_all(int fd, char* buf, size_t size, off_t at, const std::string_vi
     size_t done = 0;
     while (done < size) {
         size_t chunk = size - done;
-        if (hooked) {
-            int error = platform_fault(FileCall::read, *hooked);
-            if (error && error != EINTR) {
-                errno = error;
-                return -1;
-            }
-            if (error == EINTR && chunk > 1) chunk /= 2;
-        }
+        if (hooked && !transfer_allowed(FileCall::read, *hooked, chunk)) return -1;
         ssize_t got = ::pread(fd, buf + done, chunk, at + off_t(done));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return -1;

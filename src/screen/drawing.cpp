@@ -6,6 +6,7 @@
  */
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "screen/kit.h"
 #include "screen/kit_loop.h"
@@ -13,6 +14,13 @@
 #include "screen/window_model.h"
 
 namespace kit {
+
+namespace {
+// A formatted text: in the line buffer when it fits, else in `spill`.
+struct FormatBuffer {
+    char line[256];
+    std::string spill;
+};
 
 std::string_view format_text(FormatBuffer& out, const char* format, va_list args) {
     // A screen line fits the buffer: formatted once; a longer text twice.
@@ -27,6 +35,7 @@ std::string_view format_text(FormatBuffer& out, const char* format, va_list args
     out.spill.resize(static_cast<size_t>(n));
     return out.spill;
 }
+} // namespace
 
 int hot_index(std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {

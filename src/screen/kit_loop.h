@@ -6,7 +6,6 @@
  */
 #pragma once
 
-#include <cstdarg>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,11 +45,5 @@ int hot_index(std::string_view text);
 // Whether a key is the hot letter of a text (case does not matter).
 bool is_hot_key(std::string_view text, int key);
 void print_in(int id, int row, int col, int attr, std::string_view text);
-// A formatted text: in the line buffer when it fits, else in `spill`.
-struct FormatBuffer {
-    char line[256];
-    std::string spill;
-};
-std::string_view format_text(FormatBuffer& out, const char* format, va_list args);
 
 } // namespace kit

@@ -132,10 +132,6 @@ void put(WINDOW* win, int y, int x, Cell cell) {
     mvwadd_wchnstr(win, y, x, &curses_cell(cell), 1); // does not move the cursor, so the last cell works
 }
 
-bool same(Cell a, Cell b) {
-    return a.ch == b.ch && a.attr == b.attr;
-}
-
 // Hands curses the cells of the marked rows that differ from what its
 // window holds, a run of neighbouring cells in one call.
 void put_changed_rows(const Window& w, Slot& slot) {
@@ -157,12 +153,12 @@ void put_changed_rows(const Window& w, Slot& slot) {
         const bool stale = slot.row_stale[y] != 0;
         slot.row_stale[y] = 0;
         for (int x = 0; x < width;) {
-            if (!stale && same(cells[x], held[x])) {
+            if (!stale && cells[x] == held[x]) {
                 ++x;
                 continue;
             }
             int start = x, n = 0;
-            for (; x < width && (stale || !same(cells[x], held[x])) && n < 512; ++x, ++n) {
+            for (; x < width && (stale || cells[x] != held[x]) && n < 512; ++x, ++n) {
                 held[x] = cells[x];
                 run[n] = curses_cell(cells[x]);
             }
@@ -208,7 +204,7 @@ void refresh_shadow(int id, int z_index) {
             Cell cell = compose_cell(row, col, z_index - 1);
             cell.attr = 0x08;
             Cell& old = slot.shadow_cache[static_cast<size_t>(y) * wd + x];
-            if (old.ch == cell.ch && old.attr == cell.attr) continue;
+            if (old == cell) continue;
             old = cell;
             put(slot.shadow, y, x, cell);
         }
@@ -238,7 +234,7 @@ void render_stop() {
     active = false;
 }
 
-void render_cell(int id, int r, int c, Cell cell) {
+void render_cell(int id, int r, int c) {
     if (!active) return;
     Window* w = window_at(id);
     Slot& slot = slots[id];
@@ -247,7 +243,6 @@ void render_cell(int id, int r, int c, Cell cell) {
     if (row < slot.clip_top || row > slot.clip_bottom || col < slot.clip_left ||
         col > slot.clip_right)
         return;
-    (void)cell; // the model holds it; the turn's end compares
     slot.row_changed[static_cast<size_t>(row - slot.clip_top)] = 1;
     slot.changed = true;
     flush_needed = true;

@@ -10,7 +10,8 @@
 namespace kit {
 
 bool term_active();
-void render_cell(int id, int r, int c, Cell cell);
+// Marks the row of a changed cell for the end of the turn.
+void render_cell(int id, int r, int c);
 // Whether every column of the window is on the screen (or it is not drawn):
 // then a row's changes can be told by its last changed cell alone.
 bool render_takes_row(int id);

@@ -146,7 +146,7 @@ void put_cell(int id, int r, int c, unsigned char ch, int attr) {
     if (cell.ch == ch && cell.attr == static_cast<unsigned char>(attr)) return;
     cell.ch = ch;
     cell.attr = static_cast<unsigned char>(attr);
-    if (w->shown) render_cell(id, r, c, cell);
+    if (w->shown) render_cell(id, r, c);
 }
 
 namespace {
@@ -156,10 +156,9 @@ namespace {
 bool last_cell_scroll_changes(const Window& w, int delta, Cell blank, int* last_r, int* last_c) {
     const int h = w.height(), wd = w.width();
     auto at = [&](int r, int c) { return w.cells[static_cast<size_t>(r) * wd + c]; };
-    auto same = [](Cell a, Cell b) { return a.ch == b.ch && a.attr == b.attr; };
     const int freed = delta < 0 ? h - 1 : 0;
     for (int c = wd - 1; c >= 0; --c)
-        if (!same(at(freed, c), blank)) {
+        if (at(freed, c) != blank) {
             *last_r = freed, *last_c = c;
             return true;
         }
@@ -168,7 +167,7 @@ bool last_cell_scroll_changes(const Window& w, int delta, Cell blank, int* last_
         int r = delta < 0 ? i : h - 1 - i;
         int from = r - delta;
         for (int c = wd - 1; c >= 0; --c)
-            if (!same(at(from, c), at(r, c))) {
+            if (at(from, c) != at(r, c)) {
                 *last_r = r, *last_c = c;
                 return true;
             }
@@ -232,10 +231,10 @@ void put_text_run(int id, int row, long col, const unsigned char* text, unsigned
         cell.ch = ch;
         cell.attr = a;
         last_changed = c;
-        if (cell_by_cell) render_cell(id, row + in, static_cast<int>(c) + in, cell);
+        if (cell_by_cell) render_cell(id, row + in, static_cast<int>(c) + in);
     }
     if (last_changed >= 0 && w->shown && !cell_by_cell)
-        render_cell(id, row + in, static_cast<int>(last_changed) + in, cells[last_changed]);
+        render_cell(id, row + in, static_cast<int>(last_changed) + in);
 }
 
 void draw_frame(int id) {

@@ -16,6 +16,7 @@ namespace kit {
 struct Cell {
     unsigned char ch = ' ';
     unsigned char attr = 7;
+    bool operator==(const Cell&) const = default;
 };
 
 struct Window {
