@@ -37,56 +37,8 @@ const Section* section_of(const Forum& forum, int section) {
     return forum.sections[section].get();
 }
 
-// Only the candidate keywords are searched, in rule order and list order,
-// so the first keyword of a list that matches is the one the lists'
-// order says, and a thread's matching ends at the first list that matches.
-void match_thread(const Forum& forum, Thread& thread, const Settings& settings,
-                  KeywordScratch& scratch) {
-    struct Rule {
-        uint8_t* flags;
-        uint8_t bit;
-    };
-    const Rule rules[] = {
-        {&thread.keyword_flags, section_suppression},
-        {&thread.keyword_flags, section_preference},
-        {&thread.keyword_flags, section_non_preference},
-        {&thread.keyword_flags, forum_suppression},
-        {&thread.keyword_flags, forum_preference},
-        {&thread.keyword_flags, forum_non_preference},
-        {&thread.history_flags, global_suppression},
-        {&thread.history_flags, global_preference},
-        {&thread.history_flags, global_non_preference},
-    };
-
-    thread.history_flags &= static_cast<uint8_t>(~GLOBAL_FLAGS);
-    thread.keyword_flags &= static_cast<uint8_t>(~KEYWORD_FLAGS);
-    thread.reason_index = -1;
-    char framed[FRAMED_TITLE_SIZE];
-    frame_title(thread.title, framed);
-    keyword_index.literals_in(framed, scratch);
-    bool in_range = thread.section >= 0 && thread.section < SECTION_COUNT;
-    bool matched = false;
-    for (int rank = in_range ? 0 : 3; rank < 9; ++rank) {
-        int slot = keyword_slot(rank, thread.section);
-        if (!keyword_index.lists[slot]) continue;
-        const KeywordList& list = *keyword_index.lists[slot];
-        keyword_index.candidates(slot, scratch.found, scratch.candidates);
-        for (int32_t index : scratch.candidates) {
-            if (!pattern_search(list[index].c_str(), framed)) continue;
-            *rules[rank].flags |= rules[rank].bit;
-            // The first list that matched is the one the rules read first.
-            if (!matched) thread.reason_index = index;
-            matched = true;
-            break;
-        }
-        if (matched && settings.first_match_only) break;
-    }
-    const Section* section = section_of(forum, thread.section);
-    if ((!matched || !settings.first_match_only) && section && section->number_preference)
-        thread.keyword_flags |= section_number_preference;
-}
-
-// Category or mark of the first match flag, in the order of the keyword pass.
+// The flag each rule of the keyword pass sets, in its order, and the
+// category or mark the first one set gives.
 struct FlagRule {
     bool in_history;
     uint8_t bit;
@@ -104,6 +56,40 @@ constexpr FlagRule FLAG_RULES[] = {
     {true, global_preference, true, REASON_GLOBAL_PREFERENCE},
     {true, global_non_preference, false, REASON_GLOBAL_NON_PREFERENCE},
 };
+
+// Only the candidate keywords are searched, in rule order and list order,
+// so the first keyword of a list that matches is the one the lists'
+// order says, and a thread's matching ends at the first list that matches.
+void match_thread(const Forum& forum, Thread& thread, const Settings& settings,
+                  KeywordScratch& scratch) {
+    thread.history_flags &= static_cast<uint8_t>(~GLOBAL_FLAGS);
+    thread.keyword_flags &= static_cast<uint8_t>(~KEYWORD_FLAGS);
+    thread.reason_index = -1;
+    char framed[FRAMED_TITLE_SIZE];
+    frame_title(thread.title, framed);
+    keyword_index.literals_in(framed, scratch);
+    bool in_range = thread.section >= 0 && thread.section < SECTION_COUNT;
+    bool matched = false;
+    for (int rank = in_range ? 0 : 3; rank < 9; ++rank) {
+        int slot = keyword_slot(rank, thread.section);
+        if (!keyword_index.lists[slot]) continue;
+        const KeywordList& list = *keyword_index.lists[slot];
+        keyword_index.candidates(slot, scratch.found, scratch.candidates);
+        for (int32_t index : scratch.candidates) {
+            if (!pattern_search(list[index].c_str(), framed)) continue;
+            const FlagRule& rule = FLAG_RULES[rank];
+            (rule.in_history ? thread.history_flags : thread.keyword_flags) |= rule.bit;
+            // The first list that matched is the one the rules read first.
+            if (!matched) thread.reason_index = index;
+            matched = true;
+            break;
+        }
+        if (matched && settings.first_match_only) break;
+    }
+    const Section* section = section_of(forum, thread.section);
+    if ((!matched || !settings.first_match_only) && section && section->number_preference)
+        thread.keyword_flags |= section_number_preference;
+}
 
 // The category each rule gives, indexed by the REASON_ code.
 constexpr Category REASON_CATEGORIES[REASON_COUNT] = {
@@ -194,8 +180,6 @@ char default_mark(const Thread& thread, const Settings& settings) {
 }
 
 void categorize_forum(Forum& forum, bool first_time, Settings& settings) {
-    // The budget only sets how often the pass comes up for air; it always
-    // runs to the end, however many threads the forum has.
     match_every_thread(forum, settings);
     settings.rerun_mode = forum.rerun ? 2 : 1;
     if (first_time) report_port().line("   Categorizing Threads");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "prefs/keyword_index.h"
+#include "prefs/keyword_lists_fixture.h"
 #include "prefs/prefs.h"
 
 namespace {
@@ -83,15 +84,6 @@ TEST(KeywordIndex, LiteralsAndAutomatonAgreeWithThePatternSearch) {
     }
 }
 
-struct ListsCleared {
-    ~ListsCleared() {
-        ForumTable& table = the_forum_table();
-        table.global_suppression_keywords.clear();
-        table.global_preference_keywords.clear();
-        table.global_non_preference_keywords.clear();
-    }
-};
-
 // The keyword pass as it was before the candidate search: every list in
 // rule order, every keyword in list order.
 void oracle_match(const Forum& forum, Thread& thread, bool first_match_only) {
@@ -144,7 +136,7 @@ void fill_list(std::mt19937& rng, KeywordList& list) {
 }
 
 TEST(KeywordIndex, KeywordPassGivesTheFlagsOfTryingEveryKeyword) {
-    ListsCleared cleared;
+    GlobalListsCleared cleared;
     std::mt19937 rng(2026);
     ForumTable& table = the_forum_table();
     for (int round = 0; round < 60; ++round) {
@@ -193,7 +185,7 @@ TEST(KeywordIndex, KeywordPassGivesTheFlagsOfTryingEveryKeyword) {
 // A list long enough to be matched in parts side by side gives every
 // thread the flags and keyword place of the pass one thread at a time.
 TEST(KeywordIndex, WholePassInPartsGivesTheStepwiseResults) {
-    ListsCleared cleared;
+    GlobalListsCleared cleared;
     std::mt19937 rng(77);
     ForumTable& table = the_forum_table();
     Forum forum;
