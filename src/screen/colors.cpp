@@ -1,6 +1,6 @@
 /*
  * PC attributes (high nibble background, low nibble foreground, CGA colour
- * order) mapped to curses colours, pairs, and monochrome video attributes.
+ * order) mapped to terminal colours and monochrome video attributes.
  */
 #include "screen/colors.h"
 
@@ -110,25 +110,6 @@ CursesLook look_for_attribute(int attr, int depth) {
         look.underline = true;
     }
     return look;
-}
-
-int pair_for(PairCache& cache, int fg, int bg, bool* created) {
-    *created = false;
-    if (cache.grey_is_pair0 && fg == 7 && bg == 0) return 0;
-    for (const PairCache::Entry& e : cache.entries)
-        if (e.fg == fg && e.bg == bg) return e.pair;
-    int pair = 0;
-    if (!cache.free_pairs.empty()) {
-        pair = cache.free_pairs.back();
-        cache.free_pairs.pop_back();
-    } else if (cache.next <= cache.capacity) {
-        pair = cache.next++;
-    } else {
-        return 0;
-    }
-    cache.entries.push_back({fg, bg, pair});
-    *created = true;
-    return pair;
 }
 
 } // namespace kit

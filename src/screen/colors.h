@@ -1,11 +1,9 @@
 /*
- * PC text attributes on a curses terminal: which colours, which pair, and
- * what a terminal without colour shows instead. Pure, so it is tested
+ * PC text attributes on a terminal: which colours, and what a terminal
+ * without colour shows instead. Pure, so it is tested
  * without a terminal.
  */
 #pragma once
-
-#include <vector>
 
 namespace kit {
 
@@ -37,8 +35,8 @@ CursesLook look_for_attribute(int attr, int depth);
 // The depth the kit uses on a terminal that offers `colors` colours and
 // `pairs` colour pairs (`direct`: its colour numbers are 24-bit values). A
 // depth is taken only when every foreground and background combination
-// fits in the pairs, else shown attributes would fall back to the
-// terminal's default colours: 256 colours need 256 pairs besides pair 0,
+// fits in the pairs its description offers (what it says it can show at
+// once): 256 colours need 256 pairs besides pair 0,
 // 16 need 255 (pair 0 is grey on black). Below that 8, else none.
 int colors_for_terminal(int colors, int pairs, bool direct = false);
 
@@ -50,35 +48,5 @@ int xterm256_of_pc(int pc);
 
 // The curses colour of a CGA colour number 0..7.
 int curses_color_of_cga(int cga);
-
-// Colour pairs allocated on demand. Pair 0 is the terminal's own colours;
-// with `grey_is_pair0` (8 and 16 colours) grey on black is drawn with it.
-// Pairs that no shown cell uses any more can be given back, so a terminal
-// with few pairs runs out only when one screen shows more combinations
-// than it has pairs.
-struct PairCache {
-    struct Entry {
-        int fg = 0, bg = 0, pair = 0;
-    };
-    int capacity = 0; // usable pairs, 1 .. capacity
-    bool grey_is_pair0 = true;
-    int next = 1;
-    std::vector<Entry> entries;
-    std::vector<int> free_pairs;
-};
-// Gives the pair for the colours; *created is set when the caller must
-// initialise it (init_pair). Out of pairs: 0.
-int pair_for(PairCache& cache, int fg, int bg, bool* created);
-// Gives back every pair for which in_use(pair) is false.
-template <class InUse> void pairs_release(PairCache& cache, InUse in_use) {
-    std::vector<PairCache::Entry> kept;
-    for (const PairCache::Entry& e : cache.entries) {
-        if (in_use(e.pair))
-            kept.push_back(e);
-        else
-            cache.free_pairs.push_back(e.pair);
-    }
-    cache.entries.swap(kept);
-}
 
 } // namespace kit

@@ -1,213 +1,316 @@
 /*
- * Drawing the window model on the terminal: each shown window has a curses
- * window and panel cut to the screen, and a shadow panel below it. Cells go
- * through the code page 437 table and the attribute mapping; the screen is
- * brought up to date with one doupdate per turn. A changed cell only marks
- * its row: the turn's end hands curses the cells of those rows that differ
- * from what its window holds, so a cell changed twice in a turn (a row
- * blanked, then printed) goes to curses once.
+ * Drawing the window model on the terminal. The kit keeps a copy of what
+ * the terminal shows; at the end of a turn it composes the rows that may
+ * have changed from the windows (in z-order, shadows darkening what lies
+ * below) and sends only the cells that differ, in one write. Curses still
+ * sets the terminal up, reads the keys and puts the terminal back; it never
+ * draws, so a key costs what it changes and not a comparison of screens.
+ * A one-line scroll of a window of whole screen rows that nothing covers is
+ * sent as a scroll of that band of rows.
  */
 #include "screen/render.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <curses.h>
-#include <panel.h>
-
-#include <memory>
+#include <unistd.h>
 
 #include "screen/colors.h"
 #include "screen/cp437.h"
+#include "screen/term_strings.h"
 #include "screen/terminal.h"
 
 namespace kit {
 namespace {
 
-struct Slot {
-    WINDOW* win = nullptr;
-    PANEL* panel = nullptr;
-    int clip_top = 0, clip_left = 0, clip_bottom = -1, clip_right = -1;
-    WINDOW* shadow = nullptr;
-    PANEL* shadow_panel = nullptr;
-    int shadow_top = 0, shadow_left = 0;
-    std::vector<Cell> shadow_cache;
-    std::vector<Cell> held;         // what the curses window holds, row by row
-    std::vector<char> row_changed;  // rows of the clip whose cells may differ from it
-    std::vector<char> row_stale;    // rows that curses holds blank and `held` does not know
-    bool changed = false;
-    int last_y = 0, last_x = 0;     // the last cell changed: curses' window cursor goes there
+// A row band to scroll by one before this turn's cells are sent.
+struct BandScroll {
+    int top, bottom, delta;
 };
 
-Slot slots[MAX_WINDOWS];
+// Where a window was last seen on the screen, so that a move, a change of
+// stacking or its end redraws the rows it left.
+struct Placed {
+    bool on = false;
+    bool visible = false;
+    int z = -1;
+    int top = 0, bottom = -1, left = 0, right = -1; // its shadow included
+};
+
 bool active = false;
+TermStrings strings;
+int term_rows = 0, term_cols = 0;
+std::vector<Cell> shown;       // what the terminal shows, row by row
+std::vector<char> row_known;   // rows whose shown cells are known
+std::vector<char> row_dirty;   // rows whose composition may differ from shown
+std::vector<BandScroll> band_scrolls;
+// The band's rows as shown before the turn's only scroll: rows at its ends
+// that the turn leaves as they were are then kept out of the band.
+std::vector<Cell> before_scroll;
+std::vector<char> before_scroll_known;
+std::vector<Cell> line;        // a composed row
+Placed placed[MAX_WINDOWS];
+bool clear_first = false;
+std::string out;
+
+// The terminal's cursor as this turn's output leaves it; -1: not known.
+int at_row = -1, at_col = -1;
+int pen = -1; // the attribute in effect; -1: plain (after the plain string)
 int cursor_row = 0, cursor_col = 0;
 bool cursor_visible = true;
-// Anything handed to the panels or the cursor since the last update. The
-// marking loop and key_wait both update before a key is read; the second
-// would only run curses over a screen that is already up to date.
+// Anything to send since the last update. The marking loop and key_wait
+// both update before a key is read; the second finds nothing to do.
 bool flush_needed = true;
 
-struct Look {
-    bool known = false;
-    attr_t attrs = 0;
-    int pair = 0;
-};
-Look looks[256];
-PairCache pairs;
-
-// The curses cell of each character in each attribute, as setcchar made it
-// when first asked; a look worked out again forgets its row. Rows are made
-// for the attributes in use only.
-struct LookCells {
-    bool known[256] = {};
-    cchar_t cells[256];
-};
-std::unique_ptr<LookCells> look_cells[256];
-
-void forget_look(int attr) {
-    looks[attr & 0xFF] = Look{};
-    look_cells[attr & 0xFF].reset();
+void mark_rows(int top, int bottom) {
+    top = std::max(top, 0);
+    bottom = std::min(bottom, term_rows - 1);
+    for (int r = top; r <= bottom; ++r)
+        row_dirty[static_cast<size_t>(r)] = 1;
+    flush_needed = true;
 }
 
-// Out of pairs: those of attributes that no window cell shows any more are
-// given back (what the panels show is the model's cells, and the shadows'
-// dark grey), and the looks that used them are worked out again.
-void release_unused_pairs(int wanted_attr) {
-    bool shown[256] = {};
-    shown[0x08] = true;
-    shown[wanted_attr & 0xFF] = true;
-    for (int id = 0; id < MAX_WINDOWS; ++id)
-        if (const Window* w = window_at(id))
-            for (const Cell& cell : w->cells)
-                shown[cell.attr & 0xFF] = true;
-    std::vector<char> pair_shown(size_t(std::max(pairs.capacity, 0)) + 1, 0);
-    for (int attr = 0; attr < 256; ++attr)
-        if (shown[attr] && looks[attr].known) pair_shown[size_t(looks[attr].pair)] = 1;
-    auto in_use = [&](int pair) { return pair_shown[size_t(pair)] != 0; };
-    pairs_release(pairs, in_use);
-    for (int attr = 0; attr < 256; ++attr)
-        if (looks[attr].known && looks[attr].pair != 0 && !in_use(looks[attr].pair))
-            forget_look(attr);
+void mark_placed(int id) {
+    if (placed[id].on) mark_rows(placed[id].top, placed[id].bottom);
 }
 
-int pair_of(const CursesLook& cl, int attr) {
-    bool created = false;
-    int pair = pair_for(pairs, cl.fg, cl.bg, &created);
-    if (pair == 0 && !(pairs.grey_is_pair0 && cl.fg == 7 && cl.bg == 0)) {
-        release_unused_pairs(attr);
-        pair = pair_for(pairs, cl.fg, cl.bg, &created);
-    }
-    if (created) init_extended_pair(pair, cl.fg, cl.bg);
-    return pair;
-}
-
-const Look& look_of(int attr) {
-    Look& look = looks[attr & 0xFF];
-    if (look.known) return look;
-    CursesLook cl = look_for_attribute(attr, term_colors());
-    look.attrs = A_NORMAL;
-    if (cl.bold) look.attrs |= A_BOLD;
-    if (cl.reverse) look.attrs |= A_REVERSE;
-    if (cl.dim) look.attrs |= A_DIM;
-    if (cl.underline) look.attrs |= A_UNDERLINE;
-    look.pair = term_colors() != DEPTH_MONO ? pair_of(cl, attr) : 0;
-    look.known = true;
-    return look;
-}
-
-const cchar_t& curses_cell(Cell cell) {
-    const Look& look = look_of(cell.attr);
-    if (!look_cells[cell.attr]) look_cells[cell.attr] = std::make_unique<LookCells>();
-    LookCells& row = *look_cells[cell.attr];
-    cchar_t& cc = row.cells[cell.ch];
-    if (row.known[cell.ch]) return cc;
-    wchar_t text[2] = {0, 0};
-    text[0] = term_utf8() ? static_cast<wchar_t>(cp437_unicode(cell.ch))
-                          : static_cast<wchar_t>(cp437_ascii(cell.ch));
-    int pair = look.pair; // an extended pair: there may be more than a short holds
-    setcchar(&cc, text, look.attrs, 0, &pair);
-    row.known[cell.ch] = true;
-    return cc;
-}
-
-void put(WINDOW* win, int y, int x, Cell cell) {
-    mvwadd_wchnstr(win, y, x, &curses_cell(cell), 1); // does not move the cursor, so the last cell works
-}
-
-// Hands curses the cells of the marked rows that differ from what its
-// window holds, a run of neighbouring cells in one call.
-void put_changed_rows(const Window& w, Slot& slot) {
-    slot.changed = false;
-    // A window moved since its curses window was made is about to be made
-    // again whole (every move does it).
-    if (slot.clip_top < w.top || slot.clip_bottom > w.bottom || slot.clip_left < w.left ||
-        slot.clip_right > w.right)
+// Records where the window stands and marks those rows.
+void place(int id, int z) {
+    const Window* w = window_at(id);
+    Placed& p = placed[id];
+    if (!w) {
+        p = Placed{};
         return;
-    int width = slot.clip_right - slot.clip_left + 1;
-    cchar_t run[512];
-    for (size_t y = 0; y < slot.row_changed.size(); ++y) {
-        if (!slot.row_changed[y]) continue;
-        slot.row_changed[y] = 0;
-        int row = slot.clip_top + static_cast<int>(y);
-        const Cell* cells = &w.cells[static_cast<size_t>(row - w.top) * w.width() +
-                                     (slot.clip_left - w.left)];
-        Cell* held = &slot.held[y * static_cast<size_t>(width)];
-        const bool stale = slot.row_stale[y] != 0;
-        slot.row_stale[y] = 0;
-        for (int x = 0; x < width;) {
-            if (!stale && cells[x] == held[x]) {
-                ++x;
-                continue;
-            }
-            int start = x, n = 0;
-            for (; x < width && (stale || cells[x] != held[x]) && n < 512; ++x, ++n) {
-                held[x] = cells[x];
-                run[n] = curses_cell(cells[x]);
-            }
-            mvwadd_wchnstr(slot.win, static_cast<int>(y), start, run, n);
-        }
     }
-    // Where a cell by cell drawing would have left it: with the cursor
-    // hidden, the terminal's cursor is parked there.
-    wmove(slot.win, slot.last_y, slot.last_x);
+    int shadow = w->has_shadow() ? 1 : 0;
+    p = Placed{true, w->visible(), z, w->top, w->bottom + shadow, w->left, w->right + 2 * shadow};
+    mark_placed(id);
 }
 
-void drop(Slot& slot) {
-    if (slot.panel) del_panel(slot.panel);
-    if (slot.win) delwin(slot.win);
-    if (slot.shadow_panel) del_panel(slot.shadow_panel);
-    if (slot.shadow) delwin(slot.shadow);
-    slot = Slot{};
+int z_position(int id) {
+    const std::vector<int>& z = z_order();
+    for (size_t i = 0; i < z.size(); ++i)
+        if (z[i] == id) return static_cast<int>(i);
+    return -1;
 }
 
-// A curses window for the part of the rectangle that lies on the screen.
-WINDOW* clipped_window(int top, int left, int bottom, int right, int* clip_top, int* clip_left,
-                       int* clip_bottom, int* clip_right) {
-    int t = std::max(top, 0), l = std::max(left, 0);
-    int b = std::min(bottom, LINES - 1), r = std::min(right, COLS - 1);
-    if (t > b || l > r) return nullptr;
-    *clip_top = t;
-    *clip_left = l;
-    *clip_bottom = b;
-    *clip_right = r;
-    return newwin(b - t + 1, r - l + 1, t, l);
-}
-
-void refresh_shadow(int id, int z_index) {
-    Window* w = window_at(id);
-    Slot& slot = slots[id];
-    if (!w || !slot.shadow) return;
-    int h = getmaxy(slot.shadow), wd = getmaxx(slot.shadow);
-    slot.shadow_cache.resize(static_cast<size_t>(h) * wd, Cell{0, 0});
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < wd; ++x) {
-            int row = slot.shadow_top + y, col = slot.shadow_left + x;
-            if (row <= w->bottom && col <= w->right) continue; // under the window
-            Cell cell = compose_cell(row, col, z_index - 1);
-            cell.attr = 0x08;
-            Cell& old = slot.shadow_cache[static_cast<size_t>(y) * wd + x];
-            if (old == cell) continue;
-            old = cell;
-            put(slot.shadow, y, x, cell);
+// The row as the windows compose it, bottom window first.
+void compose_row(int row) {
+    line.assign(static_cast<size_t>(term_cols), Cell{});
+    for (int id : z_order()) {
+        const Window* w = window_at(id);
+        if (!w || !w->visible()) continue;
+        if (row >= w->top && row <= w->bottom) {
+            int from = std::max(w->left, 0), to = std::min(w->right, term_cols - 1);
+            const Cell* cells = &w->cells[static_cast<size_t>(row - w->top) * w->width()];
+            for (int c = from; c <= to; ++c)
+                line[static_cast<size_t>(c)] = cells[c - w->left];
         }
+        if (!w->has_shadow() || row <= w->top || row > w->bottom + 1) continue;
+        int from = row == w->bottom + 1 ? w->left + 2 : w->right + 1;
+        for (int c = std::max(from, 0); c <= std::min(w->right + 2, term_cols - 1); ++c)
+            line[static_cast<size_t>(c)].attr = 0x08;
+    }
+}
+
+void go_plain() {
+    if (pen == -1) return;
+    out += strings.plain;
+    pen = -1;
+}
+
+void move_to(int row, int col) {
+    if (row == at_row && col == at_col) return;
+    if (!strings.move_keeps_attributes) go_plain();
+    term_move(out, row, col);
+    at_row = row;
+    at_col = col;
+}
+
+void set_pen(int attr) {
+    if (attr == pen) return;
+    term_pen(out, strings, pen, attr);
+    pen = attr;
+}
+
+void send_cell(int row, int col, Cell cell) {
+    move_to(row, col);
+    set_pen(cell.attr);
+    out += strings.glyph[cell.ch];
+    // In the last column the cursor waits there (or has wrapped): where it
+    // is next is not relied on.
+    if (++at_col >= term_cols) at_row = at_col = -1;
+}
+
+// The bottom right cell of a terminal whose cursor wraps (and so scrolls
+// the screen) as soon as that cell is written: the cell is written one to
+// the left, and its left neighbour inserted before it. Without a way to
+// insert, the cell is left as it is.
+void send_bottom_right(int row, int c, Cell want, Cell* have) {
+    have[c] = want;
+    if (c < 1 || strings.insert_before.empty()) return;
+    const Cell left = line[static_cast<size_t>(c - 1)];
+    send_cell(row, c - 1, want);
+    move_to(row, c - 1);
+    set_pen(left.attr);
+    out += strings.insert_before;
+    out += strings.glyph[left.ch];
+    out += strings.insert_after;
+    have[c - 1] = left;
+    at_row = at_col = -1;
+}
+
+// Where the composed row's closing run of blanks starts when the terminal
+// can clear it as it is (no video attribute, and the colours a clear
+// gives); term_cols when it cannot, or the run is too short to gain.
+int clearable_tail() {
+    const Cell last = line[static_cast<size_t>(term_cols - 1)];
+    const TermStrings::Look& look = strings.look[last.attr];
+    if (strings.clear_to_end.empty() || last.ch != ' ' || look.on != 0 ||
+        !(look.own_colours || strings.clear_keeps_background))
+        return term_cols;
+    int c = term_cols - 1;
+    while (c > 0 && line[static_cast<size_t>(c - 1)] == last)
+        --c;
+    return term_cols - c > 4 ? c : term_cols;
+}
+
+// Sends the cells of the composed row that differ from what is shown. A
+// short gap between changes is written over rather than jumped.
+void send_row(int row) {
+    Cell* have = &shown[static_cast<size_t>(row) * term_cols];
+    const bool known = row_known[static_cast<size_t>(row)] != 0;
+    row_known[static_cast<size_t>(row)] = 1;
+    const int blank_tail = clearable_tail();
+    for (int c = 0; c < term_cols; ++c) {
+        Cell want = line[static_cast<size_t>(c)];
+        if (known && want == have[c]) continue;
+        if (c >= blank_tail) { // the rest of the row is this blank
+            move_to(row, c);
+            set_pen(want.attr);
+            out += strings.clear_to_end;
+            std::fill(have + c, have + term_cols, want);
+            return;
+        }
+        if (row == term_rows - 1 && c == term_cols - 1 && strings.auto_margin &&
+            !strings.wrap_waits) {
+            send_bottom_right(row, c, want, have);
+            continue;
+        }
+        if (at_row == row && at_col < c && c - at_col <= 4) {
+            bool same_pen = true;
+            for (int g = at_col; g < c; ++g)
+                same_pen &= have[g].attr == pen;
+            if (same_pen)
+                for (int g = at_col; g < c; ++g)
+                    send_cell(row, g, have[g]);
+        }
+        send_cell(row, c, want);
+        have[c] = want;
+    }
+}
+
+void send_band_scroll(const BandScroll& band) {
+    go_plain(); // the freed row takes the pen's background
+    term_band(out, band.top, band.bottom);
+    if (band.delta < 0) {
+        term_move(out, band.bottom, 0);
+        out += strings.scroll_up;
+    } else {
+        term_move(out, band.top, 0);
+        out += strings.scroll_down;
+    }
+    term_band(out, 0, term_rows - 1);
+    at_row = at_col = -1;
+}
+
+// Whether row `row` of the band composes as it was shown before the scroll.
+bool stays_as_before(const BandScroll& band, int row) {
+    const size_t i = static_cast<size_t>(row - band.top);
+    if (!before_scroll_known[i]) return false;
+    compose_row(row);
+    return std::equal(line.begin(), line.end(),
+                      before_scroll.begin() + static_cast<long>(i * static_cast<size_t>(term_cols)));
+}
+
+// Puts back what row `row` showed before the scroll (the terminal keeps it).
+void keep_as_before(const BandScroll& band, int row) {
+    const size_t i = static_cast<size_t>(row - band.top), width = static_cast<size_t>(term_cols);
+    std::copy_n(before_scroll.begin() + static_cast<long>(i * width), width,
+                shown.begin() + static_cast<long>(static_cast<size_t>(row) * width));
+    row_known[static_cast<size_t>(row)] = before_scroll_known[i];
+}
+
+// The turn's only scroll, narrowed to leave out the rows at its ends that
+// end up as they were (a list's fixed heading row): those stay put, and the
+// row the narrower band frees is sent afresh. A band of fewer than two
+// rows is not scrolled at all: every row of it is compared instead.
+void narrow_band(BandScroll& band) {
+    int top = band.top, bottom = band.bottom;
+    while (top < bottom && stays_as_before(band, top))
+        ++top;
+    while (bottom > top && stays_as_before(band, bottom))
+        --bottom;
+    if (top == band.top && bottom == band.bottom) return;
+    if (bottom - top < 1) {
+        for (int r = band.top; r <= band.bottom; ++r) {
+            keep_as_before(band, r);
+            row_dirty[static_cast<size_t>(r)] = 1;
+        }
+        band.top = band.bottom + 1; // nothing to scroll
+        return;
+    }
+    for (int r = band.top; r < top; ++r)
+        keep_as_before(band, r);
+    for (int r = bottom + 1; r <= band.bottom; ++r)
+        keep_as_before(band, r);
+    // Rows inside move as before; only the freed row is another.
+    size_t freed = static_cast<size_t>(band.delta < 0 ? bottom : top);
+    row_known[freed] = 0;
+    row_dirty[freed] = 1;
+    band.top = top;
+    band.bottom = bottom;
+}
+
+void write_out() {
+    const char* p = out.data();
+    size_t left = out.size();
+    int fd = term_fd();
+    while (left > 0 && fd >= 0) {
+        ssize_t n = write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break; // a terminal gone: the key wait reports it
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    out.resize(0);
+}
+
+// Whether a window above the given one covers any of its rows (its shadow
+// included): then its rows do not move with it on the screen.
+bool covered_above(int id, const Window& w) {
+    const std::vector<int>& z = z_order();
+    bool above = false;
+    for (int other : z) {
+        if (other == id) {
+            above = true;
+            continue;
+        }
+        const Window* o = above ? window_at(other) : nullptr;
+        if (!o || !o->visible()) continue;
+        int bottom = o->bottom + (o->has_shadow() ? 1 : 0);
+        if (o->top <= w.bottom && bottom >= w.top) return true;
+    }
+    return false;
+}
+
+template <class T> void shift_rows(std::vector<T>& v, size_t width, int top, int bottom, int delta) {
+    auto first = v.begin() + static_cast<long>(width * static_cast<size_t>(top));
+    auto last = v.begin() + static_cast<long>(width * static_cast<size_t>(bottom + 1));
+    if (delta < 0)
+        std::copy(first + static_cast<long>(width), last, first);
+    else
+        std::copy_backward(first, last - static_cast<long>(width), last);
 }
 
 } // namespace
@@ -219,205 +322,179 @@ bool term_active() {
 void render_start() {
     active = true;
     flush_needed = true;
-    for (int attr = 0; attr < 256; ++attr)
-        forget_look(attr);
-    pairs = PairCache{};
-    pairs.capacity = std::min(term_pairs() - 1, 16 * 16);
-    // Pair 0 is the terminal's own colours; only the sixteen CGA colours
-    // take it for grey on black (the look a PC text screen starts with).
-    pairs.grey_is_pair0 = term_colors() == DEPTH_8 || term_colors() == DEPTH_16;
+    term_strings_load(strings, term_colors(), term_utf8());
 }
 
 void render_stop() {
-    for (Slot& slot : slots)
-        drop(slot);
+    if (active) {
+        // The terminal is handed back with the pen plain and the cursor on
+        // the last row, where curses' end expects it.
+        go_plain();
+        if (term_rows > 0) term_move(out, term_rows - 1, 0);
+        write_out();
+    }
+    for (Placed& p : placed)
+        p = Placed{};
     active = false;
 }
 
 void render_cell(int id, int r, int c) {
+    (void)c;
     if (!active) return;
-    Window* w = window_at(id);
-    Slot& slot = slots[id];
-    if (!w || !slot.win) return;
-    int row = w->top + r, col = w->left + c;
-    if (row < slot.clip_top || row > slot.clip_bottom || col < slot.clip_left ||
-        col > slot.clip_right)
+    const Window* w = window_at(id);
+    if (!w) return;
+    int row = w->top + r;
+    if (row < 0 || row >= term_rows) return;
+    row_dirty[static_cast<size_t>(row)] = 1;
+    flush_needed = true;
+}
+
+// A changed row is composed whole, so any cell of it tells the change.
+bool render_takes_row(int) {
+    return true;
+}
+bool render_takes_scroll(int) {
+    return true;
+}
+
+void render_scroll(int id, int delta, int, int) {
+    if (!active) return;
+    const Window* w = window_at(id);
+    if (!w || !w->visible()) return;
+    const bool band = strings.can_scroll_band && w->left == 0 && w->right == term_cols - 1 &&
+                      w->top >= 0 && w->bottom < term_rows && w->top < w->bottom &&
+                      !covered_above(id, *w);
+    if (!band) {
+        mark_rows(w->top, w->bottom);
         return;
-    slot.row_changed[static_cast<size_t>(row - slot.clip_top)] = 1;
-    slot.changed = true;
-    flush_needed = true;
-    slot.last_y = row - slot.clip_top;
-    slot.last_x = col - slot.clip_left;
-}
-
-bool render_takes_row(int id) {
-    const Window* w = window_at(id);
-    const Slot& slot = slots[id];
-    if (!active || !w || !slot.win) return true;
-    return slot.clip_left == w->left && slot.clip_right == w->right;
-}
-
-bool render_takes_scroll(int id) {
-    const Window* w = window_at(id);
-    const Slot& slot = slots[id];
-    if (!active || !w || !slot.win) return true;
-    return slot.clip_top == w->top && slot.clip_bottom == w->bottom && slot.clip_left == w->left &&
-           slot.clip_right == w->right;
-}
-
-// The curses window scrolls with the model, and what it holds with it: only
-// the freed row and the rows drawn afterwards are handed to curses, which
-// finds the scroll itself when it compares the screens.
-void render_scroll(int id, int delta, int r, int c) {
-    Window* w = window_at(id);
-    Slot& slot = slots[id];
-    if (!active || !w || !slot.win || !render_takes_scroll(id)) return;
-    const size_t width = static_cast<size_t>(slot.clip_right - slot.clip_left + 1);
-    const size_t h = slot.row_changed.size();
-    Cell* held = slot.held.data();
-    if (delta < 0) {
-        std::copy(held + width, held + width * h, held);
-        std::copy(slot.row_changed.begin() + 1, slot.row_changed.end(), slot.row_changed.begin());
-        std::copy(slot.row_stale.begin() + 1, slot.row_stale.end(), slot.row_stale.begin());
-    } else {
-        std::copy_backward(held, held + width * (h - 1), held + width * h);
-        std::copy_backward(slot.row_changed.begin(), slot.row_changed.end() - 1,
-                           slot.row_changed.end());
-        std::copy_backward(slot.row_stale.begin(), slot.row_stale.end() - 1, slot.row_stale.end());
     }
-    const size_t freed = delta < 0 ? h - 1 : 0;
-    slot.row_changed[freed] = 1;
-    slot.row_stale[freed] = 1;
-    scrollok(slot.win, TRUE);
-    wscrl(slot.win, -delta);
-    scrollok(slot.win, FALSE);
-    slot.changed = true;
+    const size_t width = static_cast<size_t>(term_cols);
+    if (band_scrolls.empty()) {
+        before_scroll.assign(shown.begin() + static_cast<long>(width * w->top),
+                             shown.begin() + static_cast<long>(width * (w->bottom + 1)));
+        before_scroll_known.assign(row_known.begin() + w->top, row_known.begin() + w->bottom + 1);
+    }
+    // The terminal's rows move as the window's did: what is shown moves
+    // with them, and so do the marks of rows still to be sent.
+    shift_rows(shown, width, w->top, w->bottom, delta);
+    shift_rows(row_known, 1, w->top, w->bottom, delta);
+    shift_rows(row_dirty, 1, w->top, w->bottom, delta);
+    size_t freed = static_cast<size_t>(delta < 0 ? w->bottom : w->top);
+    row_known[freed] = 0;
+    row_dirty[freed] = 1;
+    band_scrolls.push_back(BandScroll{w->top, w->bottom, delta});
     flush_needed = true;
-    slot.last_y = r;
-    slot.last_x = c;
 }
 
 void render_window(int id) {
     if (!active) return;
-    Window* w = window_at(id);
-    if (!w) return;
-    Slot& slot = slots[id];
-    drop(slot);
-    flush_needed = true;
-    if (!w->shown) return;
-    slot.win = clipped_window(w->top, w->left, w->bottom, w->right, &slot.clip_top, &slot.clip_left,
-                              &slot.clip_bottom, &slot.clip_right);
-    if (slot.win) {
-        slot.panel = new_panel(slot.win);
-        int width = slot.clip_right - slot.clip_left + 1;
-        slot.held.assign(static_cast<size_t>(slot.clip_bottom - slot.clip_top + 1) * width, Cell{});
-        slot.row_changed.assign(static_cast<size_t>(slot.clip_bottom - slot.clip_top + 1), 0);
-        slot.row_stale.assign(slot.row_changed.size(), 0);
-        for (int row = slot.clip_top; row <= slot.clip_bottom; ++row)
-            for (int col = slot.clip_left; col <= slot.clip_right; ++col) {
-                Cell cell =
-                    w->cells[static_cast<size_t>(row - w->top) * w->width() + (col - w->left)];
-                slot.held[static_cast<size_t>(row - slot.clip_top) * width + (col - slot.clip_left)] =
-                    cell;
-                put(slot.win, row - slot.clip_top, col - slot.clip_left, cell);
-            }
-    }
-    if (w->has_shadow()) {
-        int b, r;
-        slot.shadow = clipped_window(w->top + 1, w->left + 2, w->bottom + 1, w->right + 2,
-                                     &slot.shadow_top, &slot.shadow_left, &b, &r);
-        if (slot.shadow) slot.shadow_panel = new_panel(slot.shadow);
-    }
+    mark_placed(id);
+    place(id, z_position(id));
 }
 
 void render_forget(int id) {
-    if (id >= 0 && id < MAX_WINDOWS) drop(slots[id]);
+    if (id < 0 || id >= MAX_WINDOWS) return;
+    if (active) mark_placed(id);
+    placed[id] = Placed{};
     flush_needed = true;
 }
 
 void render_restack() {
     if (!active) return;
-    flush_needed = true;
-    for (int id : z_order()) {
-        Window* w = window_at(id);
-        Slot& slot = slots[id];
+    const std::vector<int>& z = z_order();
+    bool in_z[MAX_WINDOWS] = {};
+    for (size_t i = 0; i < z.size(); ++i) {
+        int id = z[i];
+        in_z[id] = true;
+        const Window* w = window_at(id);
+        const Placed& p = placed[id];
         if (!w) continue;
-        PANEL* panels[2] = {slot.shadow_panel, slot.panel};
-        for (PANEL* p : panels) {
-            if (!p) continue;
-            if (!w->visible()) {
-                if (!panel_hidden(p)) hide_panel(p);
-            } else if (panel_hidden(p)) {
-                show_panel(p);
-            } else {
-                top_panel(p);
-            }
-        }
+        int shadow = w->has_shadow() ? 1 : 0;
+        if (p.on && p.visible == w->visible() && p.z == static_cast<int>(i) && p.top == w->top &&
+            p.bottom == w->bottom + shadow && p.left == w->left && p.right == w->right + 2 * shadow)
+            continue;
+        mark_placed(id);
+        place(id, static_cast<int>(i));
     }
+    for (int id = 0; id < MAX_WINDOWS; ++id)
+        if (!in_z[id] && placed[id].on) render_forget(id);
 }
 
 void render_rebuild() {
     if (!active) return;
+    term_rows = std::max(LINES, 0);
+    term_cols = std::max(COLS, 0);
+    const size_t rows = static_cast<size_t>(term_rows);
+    shown.assign(rows * static_cast<size_t>(term_cols), Cell{});
+    row_known.assign(rows, 0);
+    row_dirty.assign(rows, 1);
+    band_scrolls.clear();
+    clear_first = true;
     flush_needed = true;
-    for (int id = 0; id < MAX_WINDOWS; ++id) {
-        drop(slots[id]);
-        if (window_at(id)) render_window(id);
-    }
+    for (Placed& p : placed)
+        p = Placed{};
     render_restack();
-    clearok(curscr, TRUE);
 }
 
 void render_flush() {
-    if (!active || !flush_needed) return;
+    if (!active) return;
+    if (take_resize_signal()) {
+        // Curses takes the new size (and queues its resize key) in its own
+        // update, which also clears the screen when the size changed.
+        // The windows are drawn again at once, cut to the new size, and
+        // laid out anew when that key is read.
+        doupdate();
+        if (LINES != term_rows || COLS != term_cols) {
+            set_screen_size(LINES, COLS);
+            render_rebuild();
+        }
+    }
+    if (!flush_needed) return;
     flush_needed = false;
-    // Only the windows on the stack have curses windows: the rest of the
-    // table is not looked at (it would be read from memory at every key).
-    const std::vector<int>& z = z_order();
-    for (int id : z) {
-        const Window* w = window_at(id);
-        if (w && slots[id].changed && slots[id].win) put_changed_rows(*w, slots[id]);
+    if (clear_first) {
+        go_plain();
+        out += strings.plain;
+        out += strings.clear_all;
+        clear_first = false;
+        at_row = at_col = -1;
     }
-    for (size_t i = 0; i < z.size(); ++i) {
-        Window* w = window_at(z[i]);
-        if (w && w->visible() && w->has_shadow()) refresh_shadow(z[i], static_cast<int>(i));
+    if (band_scrolls.size() == 1) narrow_band(band_scrolls[0]);
+    for (const BandScroll& band : band_scrolls)
+        if (band.top < band.bottom) send_band_scroll(band);
+    band_scrolls.clear();
+    for (int row = 0; row < term_rows; ++row) {
+        if (!row_dirty[static_cast<size_t>(row)]) continue;
+        row_dirty[static_cast<size_t>(row)] = 0;
+        compose_row(row);
+        send_row(row);
     }
-    update_panels();
-    if (cursor_visible && cursor_row >= 0 && cursor_row < LINES && cursor_col >= 0 &&
-        cursor_col < COLS) {
-        untouchwin(stdscr); // stdscr only carries the cursor; its blank cells stay under the panels
-        wmove(stdscr, cursor_row, cursor_col);
-        wnoutrefresh(stdscr);
-    }
-    doupdate();
+    if (cursor_visible && cursor_row >= 0 && cursor_row < term_rows && cursor_col >= 0 &&
+        cursor_col < term_cols)
+        move_to(cursor_row, cursor_col);
+    // Curses writes between updates (the bell, mouse and keypad modes) and
+    // at its end as if nothing were set: leave nothing set.
+    go_plain();
+    write_out();
 }
 
 std::string terminal_row_text(int row) {
     std::string text;
-    if (!active || row < 0 || row >= LINES) return text;
-    for (int col = 0; col < COLS; ++col) {
-        cchar_t cc;
-        wchar_t wc[16] = {}; // the character and its combining marks
-        attr_t attrs = 0;
-        short pair = 0;
-        if (mvwin_wch(curscr, row, col, &cc) == ERR ||
-            getcchar(&cc, wc, &attrs, &pair, nullptr) == ERR)
-            wc[0] = L'?';
-        text.push_back(wc[0] > 0 && wc[0] < 0x80 ? static_cast<char>(wc[0]) : '?');
+    if (!active || row < 0 || row >= term_rows) return text;
+    for (int col = 0; col < term_cols; ++col) {
+        Cell cell = shown[static_cast<size_t>(row) * term_cols + col];
+        char32_t ch = term_utf8() ? cp437_unicode(cell.ch) : static_cast<char32_t>(cp437_ascii(cell.ch));
+        text.push_back(ch > 0 && ch < 0x80 ? static_cast<char>(ch) : '?');
     }
     return text;
 }
 
 bool terminal_cell_colors(int row, int col, int* fg, int* bg) {
-    if (!active || row < 0 || row >= LINES || col < 0 || col >= COLS) return false;
-    cchar_t cc;
-    wchar_t wc[16] = {};
-    attr_t attrs = 0;
-    short short_pair = 0;
-    int pair = 0;
-    if (mvwin_wch(curscr, row, col, &cc) == ERR ||
-        getcchar(&cc, wc, &attrs, &short_pair, &pair) == ERR)
-        return false;
-    return extended_pair_content(pair, fg, bg) == OK;
+    if (!active || row < 0 || row >= term_rows || col < 0 || col >= term_cols) return false;
+    Cell cell = shown[static_cast<size_t>(row) * term_cols + col];
+    CursesLook look = look_for_attribute(cell.attr, term_colors());
+    *fg = term_colors() == DEPTH_MONO ? 7 : look.fg;
+    *bg = term_colors() == DEPTH_MONO ? 0 : look.bg;
+    return true;
 }
 
 void render_cursor(int abs_row, int abs_col) {

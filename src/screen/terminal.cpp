@@ -26,7 +26,6 @@ SCREEN* term_screen = nullptr;
 FILE* tty_file = nullptr;
 bool utf8 = false;
 int colors = 0;
-int pair_count = 0;
 bool atexit_done = false;
 
 // What the signal handler needs, prepared beforehand: it must not allocate.
@@ -144,6 +143,37 @@ void install_signal_handlers() {
     signal(SIGXFSZ, SIG_IGN);
 }
 
+// Curses notices a resize signal when it updates the screen or reads a key.
+// The kit draws itself, so it hears of the signal too and lets curses look
+// at it before drawing, as its own update would have.
+volatile sig_atomic_t resize_signalled = 0;
+struct sigaction curses_resize_action;
+bool resize_chained = false;
+
+void on_resize_signal(int sig, siginfo_t* info, void* context) {
+    resize_signalled = 1;
+    const struct sigaction& next = curses_resize_action;
+    if (next.sa_flags & SA_SIGINFO) {
+        if (next.sa_sigaction) next.sa_sigaction(sig, info, context);
+    } else if (next.sa_handler != SIG_DFL && next.sa_handler != SIG_IGN && next.sa_handler) {
+        next.sa_handler(sig);
+    }
+}
+
+void chain_resize_signal() {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_sigaction = on_resize_signal;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    resize_chained = sigaction(SIGWINCH, &action, &curses_resize_action) == 0;
+}
+
+void unchain_resize_signal() {
+    if (resize_chained) sigaction(SIGWINCH, &curses_resize_action, nullptr);
+    resize_chained = false;
+}
+
 bool can_address_cursor() {
     const char* cup = tigetstr("cup");
     return cup && cup != reinterpret_cast<char*>(-1) && *cup;
@@ -184,8 +214,14 @@ bool term_utf8() {
 int term_colors() {
     return colors;
 }
-int term_pairs() {
-    return pair_count;
+int term_fd() {
+    return term_screen ? tty_fd : -1;
+}
+
+bool take_resize_signal() {
+    if (!resize_signalled) return false;
+    resize_signalled = 0;
+    return true;
 }
 
 bool terminal_size_changed() {
@@ -263,12 +299,11 @@ int kit::video_init_on(const char* term_type, std::FILE* out, std::FILE* in) {
     set_escdelay(escape_delay());
     mouseinterval(0);
     colors = 0;
-    pair_count = 0;
     if (has_colors() && !no_color_asked()) {
         start_color();
         colors = colors_for_terminal(COLORS, COLOR_PAIRS, direct_colors());
-        pair_count = COLOR_PAIRS;
     }
+    chain_resize_signal();
     set_screen_size(LINES, COLS);
     render_start();
     render_rebuild();
@@ -287,6 +322,7 @@ void video_end() {
     restore_armed = 0;
     input_stop();
     render_stop();
+    unchain_resize_signal();
     curs_set(1);
     mousemask(0, nullptr);
     endwin();

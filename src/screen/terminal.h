@@ -17,13 +17,15 @@ void batch_screen_output();
 
 bool term_utf8();
 int term_colors(); // colours in use; 0: none (monochrome mapping)
-int term_pairs();  // colour pairs the terminal offers
+int term_fd();     // the terminal's descriptor, for the screen's output; -1: none
 // Start and stop of the curses parts of the kit, called by video_init and
 // video_end.
 void render_start();
 void render_stop();
 void input_start();
 void input_stop();
+// Whether a resize signal came since the last call.
+bool take_resize_signal();
 // Looks at the terminal's size itself and, when it differs from what curses
 // holds, hands it to curses; true then.
 bool terminal_size_changed();

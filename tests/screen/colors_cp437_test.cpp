@@ -104,32 +104,6 @@ TEST(Colors, MonochromeUsesReverseAndBold) {
     }
 }
 
-TEST(Colors, PairsAreAllocatedOnceAndGivenBack) {
-    kit::PairCache cache;
-    cache.capacity = 2;
-    bool created = false;
-    EXPECT_EQ(kit::pair_for(cache, 7, 0, &created), 0); // the terminal's own pair
-    EXPECT_FALSE(created);
-    EXPECT_EQ(kit::pair_for(cache, 4, 7, &created), 1);
-    EXPECT_TRUE(created);
-    EXPECT_EQ(kit::pair_for(cache, 4, 7, &created), 1);
-    EXPECT_FALSE(created);
-    EXPECT_EQ(kit::pair_for(cache, 15, 1, &created), 2);
-    EXPECT_EQ(kit::pair_for(cache, 2, 0, &created), 0); // none left
-    EXPECT_FALSE(created);
-    // Pair 1 is no longer shown: it is taken again, pair 2 stays
-    kit::pairs_release(cache, [](int pair) { return pair == 2; });
-    EXPECT_EQ(kit::pair_for(cache, 2, 0, &created), 1);
-    EXPECT_TRUE(created);
-    EXPECT_EQ(kit::pair_for(cache, 15, 1, &created), 2);
-    EXPECT_FALSE(created);
-    // With 256 colours grey on black is a pair of its own
-    kit::PairCache wide;
-    wide.capacity = 300;
-    wide.grey_is_pair0 = false;
-    EXPECT_EQ(kit::pair_for(wide, 7, 0, &created), 1);
-}
-
 TEST(Cp437, GlyphsOfControlAndHighBytes) {
     EXPECT_EQ(kit::cp437_unicode(0x19), U'\u2193');
     EXPECT_EQ(kit::cp437_unicode(0xB3), U'\u2502');

@@ -19,8 +19,10 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+#include <vterm.h>
 
 #include "screen/colors.h"
+#include "screen/cp437.h"
 #include "screen/kit.h"
 #include "screen/terminal.h"
 
@@ -32,13 +34,17 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-// The terminal side of a pseudo-terminal: drains what the program draws,
-// sends what a user types.
+// The terminal side of a pseudo-terminal: drains what the program draws
+// into an emulated screen, sends what a user types.
 class FakeTerminal {
   public:
     bool open(int rows, int cols) {
         master_ = posix_openpt(O_RDWR | O_NOCTTY);
         if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return false;
+        vt_ = vterm_new(rows, cols);
+        vterm_set_utf8(vt_, 1);
+        screen_ = vterm_obtain_screen(vt_);
+        vterm_screen_reset(screen_, 1);
         resize(rows, cols);
         int slave = ::open(ptsname(master_), O_RDWR | O_NOCTTY);
         if (slave < 0) return false;
@@ -57,11 +63,28 @@ class FakeTerminal {
         (void)n;
     }
     FILE* slave() { return slave_; }
+    // Waits until the emulated terminal has taken everything written so
+    // far: a title string (which changes nothing shown) is written after
+    // it, and the drain counts them.
+    void sync() {
+        ++marks_sent_;
+        ssize_t n = write(fileno(slave_), sync_mark, sizeof sync_mark - 1);
+        (void)n;
+        std::unique_lock<std::mutex> lock(fed_);
+        seen_.wait_for(lock, std::chrono::seconds(5), [&] { return marks_seen_ >= marks_sent_; });
+    }
+    VTermScreenCell cell(int row, int col) {
+        std::lock_guard<std::mutex> lock(fed_);
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
+        return cell;
+    }
     ~FakeTerminal() {
         stop_ = true;
         if (reader_.joinable()) reader_.join();
         if (slave_) fclose(slave_);
         if (master_ >= 0) close(master_);
+        if (vt_) vterm_free(vt_);
     }
 
   private:
@@ -69,9 +92,28 @@ class FakeTerminal {
         char buffer[4096];
         while (!stop_) {
             struct pollfd p = {master_, POLLIN, 0};
-            if (poll(&p, 1, 20) > 0 && read(master_, buffer, sizeof buffer) <= 0) break;
+            if (poll(&p, 1, 20) <= 0) continue;
+            std::lock_guard<std::mutex> lock(fed_);
+            ssize_t n = read(master_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            vterm_input_write(vt_, buffer, static_cast<size_t>(n));
+            // A mark may be cut between two reads.
+            unseen_.append(buffer, static_cast<size_t>(n));
+            for (size_t at; (at = unseen_.find(sync_mark)) != std::string::npos;) {
+                ++marks_seen_;
+                unseen_.erase(0, at + sizeof sync_mark - 1);
+            }
+            if (unseen_.size() > 64) unseen_.erase(0, unseen_.size() - 64);
+            seen_.notify_all();
         }
     }
+    static constexpr char sync_mark[] = "\x1b]2;kit-test\x07";
+    std::string unseen_;
+    long marks_sent_ = 0, marks_seen_ = 0;
+    std::condition_variable seen_;
+    VTerm* vt_ = nullptr;
+    VTermScreen* screen_ = nullptr;
+    std::mutex fed_;
     int master_ = -1;
     FILE* slave_ = nullptr;
     std::thread reader_;
@@ -347,9 +389,9 @@ TEST(KitOnPty, HighBytesInEveryLocale) {
     }
 }
 
-// A terminal with fewer colour pairs than the combinations drawn over time:
-// the pairs of colours no cell shows any more are taken again, and a cell
-// that stays keeps its colours.
+// A terminal with fewer colour pairs than the combinations drawn over time
+// (which takes the eight colours): every combination is shown in its
+// colours, and a cell that stays keeps them.
 TEST(KitOnPty, FewColourPairsAreTakenAgain) {
     char dir[] = "/tmp/vexlan_terminfo_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
@@ -418,11 +460,12 @@ TEST(KitOnPty, ResizeThroughOneRowOrColumnKeepsTheScreen) {
     }
 }
 
-// Curses shows what the model holds after any mix of printing and one-line
-// scrolls: in a window of whole screen rows (which curses scrolls along with
-// the model), in a framed one and in one cut by the screen's edge (which go
-// cell by cell), under a pop-up with a shadow, with updates between some
-// steps and not others.
+// The terminal shows what the model holds after any mix of printing and
+// one-line scrolls: in a window of whole screen rows (sent as a scroll of
+// its band of rows), in a framed one and in one cut by the screen's edge
+// (which go cell by cell), under a pop-up with a shadow, with updates
+// between some steps and not others. What the terminal shows is read from
+// an emulated terminal fed with everything written.
 TEST(KitOnPty, ScrolledWindowsShowWhatTheModelHolds) {
     kit_reset();
     setenv("LC_ALL", "C.UTF-8", 1);
@@ -435,10 +478,19 @@ TEST(KitOnPty, ScrolledWindowsShowWhatTheModelHolds) {
                            win_create(20, 60, 30, 100), win_create(6, 10, 16, 50)};
     win_set_style(STYLE_CLEAR | STYLE_BORDER);
     int popup = 0;
+    bool heading_op = false;
     std::mt19937 random(13);
     auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    for (int step = 0; step < 400; ++step) {
-        win_select(windows[below(4)]);
+    for (int step = 0; step < 600; ++step) {
+        // Later on, nothing lies over the list: its scrolls are sent as
+        // scrolls of its rows.
+        if (step == 400) {
+            win_destroy(windows[2]);
+            win_destroy(windows[3]);
+            if (popup) win_destroy(popup);
+            popup = 0;
+        }
+        win_select(windows[below(step < 400 ? 4 : 2)]);
         int op = below(10);
         if (op < 4) {
             std::string text(static_cast<size_t>(1 + below(90)), ' ');
@@ -458,20 +510,42 @@ TEST(KitOnPty, ScrolledWindowsShowWhatTheModelHolds) {
                 win_set_style(STYLE_CLEAR | STYLE_SHADOW);
                 win_print(1, 1, 0x4E, "a pop-up over the list");
             }
+        } else if (win_current() == windows[0]) {
+            // A list under a heading row that stays (a heading or a last
+            // row shown before the scroll and printed again after it), as
+            // the thread list has; its scroll is sent alone.
+            heading_op = true;
+            const int edge = below(2) == 0 ? 0 : win_rows() - 1;
+            std::string heading = "  a heading row that stays where it is";
+            heading.resize(static_cast<size_t>(win_cols()), ' ');
+            win_print(edge, 0, 0x1E, heading);
+            screen_update();
+            if (below(2) == 0)
+                win_scroll_up();
+            else
+                win_scroll_down();
+            win_print(edge, 0, 0x1E, heading);
         }
-        if (below(3) != 0) continue;
+        if (below(3) != 0 && !heading_op) continue;
+        heading_op = false;
         screen_update();
+        term.sync();
         for (int row = 0; row <= rows_last(); ++row) {
-            std::string model = screen_text(row);
-            for (char& ch : model) // the frame's lines are not ASCII
-                if (static_cast<unsigned char>(ch) >= 0x80) ch = '?';
-            ASSERT_EQ(kit::terminal_row_text(row), model) << "step " << step;
+            const std::string model = screen_text(row);
             for (int col = 0; col <= cols_last(); ++col) {
-                int fg = -1, bg = -1;
-                ASSERT_TRUE(kit::terminal_cell_colors(row, col, &fg, &bg));
+                const std::string at = "step " + std::to_string(step) + " at " +
+                                       std::to_string(row) + "," + std::to_string(col);
+                VTermScreenCell shown = term.cell(row, col);
+                char32_t ch = kit::cp437_unicode(static_cast<unsigned char>(model[col]));
+                ASSERT_EQ(shown.chars[0] ? shown.chars[0] : U' ', ch) << at;
                 kit::CursesLook look = kit::look_for_attribute(screen_attr(row, col), depth);
-                ASSERT_EQ(fg, look.fg) << "step " << step << " at " << row << "," << col;
-                ASSERT_EQ(bg, look.bg) << "step " << step << " at " << row << "," << col;
+                ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&shown.fg) && VTERM_COLOR_IS_INDEXED(&shown.bg))
+                    << at;
+                ASSERT_EQ(shown.fg.indexed.idx, look.fg) << at;
+                ASSERT_EQ(shown.bg.indexed.idx, look.bg) << at;
+                ASSERT_EQ(shown.attrs.bold != 0, look.bold) << at;
+                ASSERT_EQ(shown.attrs.reverse != 0, look.reverse) << at;
+                ASSERT_EQ(shown.attrs.underline != 0, look.underline) << at;
             }
         }
     }
