@@ -10,6 +10,7 @@
 #include <curses.h>
 #include <deque>
 #include <string>
+#include <unordered_map>
 
 #include "screen/key_codes.h"
 #include "screen/key_queue.h"
@@ -98,9 +99,17 @@ int high_byte_key(int lead) {
     return character_key(static_cast<char32_t>(lead));
 }
 
+// Curses codes by name, worked out once per terminal: its own codes for
+// the keys beyond the standard ones are given out when it starts.
+std::unordered_map<int, int> key_of_code;
+
 int curses_key(int code) {
+    auto known = key_of_code.find(code);
+    if (known != key_of_code.end()) return known->second;
     const char* name = keyname(code);
-    return name ? key_from_curses_name(name) : 0;
+    int key = name ? key_from_curses_name(name) : 0;
+    key_of_code.emplace(code, key);
+    return key;
 }
 
 int escape_sequence() {
@@ -207,6 +216,7 @@ void input_start() {
     // terminal resize leaves it alone. (A window at the corner would grow
     // with the screen after a resize from a width or height of one, and the
     // next read would paint its blanks over everything shown.)
+    key_of_code.clear();
     input_win = newpad(1, 1);
     if (!input_win) return;
     keypad(input_win, TRUE);
