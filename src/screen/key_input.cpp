@@ -14,6 +14,7 @@
 
 #include "screen/key_codes.h"
 #include "screen/key_queue.h"
+#include "screen/key_reader.h"
 #include "screen/kit.h"
 #include "screen/kit_loop.h"
 #include "screen/mouse_zones.h"
@@ -28,7 +29,7 @@ struct Unit {
     int value = 0;
 };
 
-WINDOW* input_win = nullptr;
+bool reading = false;
 std::deque<Unit> pending;
 int loop_depth = 0;
 char last_meta_letter = 0; // of the key key_wait gave last, when it came as a Meta character
@@ -41,16 +42,11 @@ bool read_unit(Unit* unit, int timeout_ms) {
         pending.pop_front();
         return true;
     }
-    if (!input_win) return false;
-    // Bytes, not wide characters: the curses decoder waits for the rest of a
-    // character that a stray byte seems to begin (a meta key, Latin-1 text)
-    // and swallows every key after it, so UTF-8 is decoded in high_byte_key.
-    wtimeout(input_win, timeout_ms);
-    int c = wgetch(input_win);
-    if (c == ERR) return false;
-    unit->code = c >= KEY_MIN;
-    unit->value = c;
-    return true;
+    if (!reading) return false;
+    // Bytes, not wide characters: UTF-8 is decoded in high_byte_key, so that
+    // a stray byte that seems to begin a character (a meta key, Latin-1
+    // text) cannot swallow the keys after it.
+    return key_reader_next(&unit->code, &unit->value, timeout_ms);
 }
 
 // Puts bytes back in front of the pending input, in their order.
@@ -142,21 +138,19 @@ int escape_sequence() {
 }
 
 int mouse_event(bool* from_mouse) {
-    MEVENT event;
-    if (getmouse(&event) != OK) return 0;
-    set_mouse_position(event.y, event.x);
+    const MouseReport& event = key_reader_mouse();
+    if (event.button == 0) return 0; // a release
+    set_mouse_position(event.row, event.col);
     *from_mouse = true;
-    if (event.bstate & BUTTON1_PRESSED) {
+    if (event.button == 1) {
         if (zones_empty()) return VK_ENTER;
         int key;
-        if (zone_hit(event.y, event.x, &key)) key_push(key);
+        if (zone_hit(event.row, event.col, &key)) key_push(key);
         return 0;
     }
-    if (event.bstate & BUTTON3_PRESSED) return VK_ESC;
-    if (event.bstate & BUTTON4_PRESSED) return VK_UP; // wheel
-#ifdef BUTTON5_PRESSED
-    if (event.bstate & BUTTON5_PRESSED) return VK_DOWN;
-#endif
+    if (event.button == 3) return VK_ESC;
+    if (event.button == 4) return VK_UP; // wheel
+    if (event.button == 5) return VK_DOWN;
     return 0;
 }
 
@@ -177,8 +171,8 @@ int read_key(bool* from_mouse) {
             std::chrono::milliseconds(QUIET_INTERVAL_MS * 4 / 5)) {
             failed_reads = 0; // the interval passed: no failure
             if (!terminal_size_changed()) return 0;
-            // Curses queues a resize key of its own for the new size: one
-            // resize is reported, not two.
+            // A resize signal noted meanwhile owes a resize key for the same
+            // size: one resize is reported, not two.
             if (read_unit(&unit, 0) && !(unit.code && unit.value == KEY_RESIZE))
                 pending.push_front(unit);
             return VK_RESIZE;
@@ -212,21 +206,15 @@ KitLoop::~KitLoop() {
 }
 
 void input_start() {
-    // A pad: reading from it never refreshes it onto the screen, and a
-    // terminal resize leaves it alone. (A window at the corner would grow
-    // with the screen after a resize from a width or height of one, and the
-    // next read would paint its blanks over everything shown.)
     key_of_code.clear();
-    input_win = newpad(1, 1);
-    if (!input_win) return;
-    keypad(input_win, TRUE);
-    leaveok(input_win, TRUE); // reading must not move the cursor
+    key_reader_start(term_input_fd());
+    reading = true;
     pending.clear();
 }
 
 void input_stop() {
-    if (input_win) delwin(input_win);
-    input_win = nullptr;
+    key_reader_stop();
+    reading = false;
     pending.clear();
 }
 
@@ -294,7 +282,7 @@ void key_flush() {
         Unit unit;
         for (int n = 0; n < 4096 && read_unit(&unit, 0); ++n)
             resized |= unit.code && unit.value == KEY_RESIZE;
-        flushinp();
+        key_reader_discard();
     }
     if (resized) pending.push_back(Unit{true, KEY_RESIZE});
 }

@@ -17,6 +17,7 @@
 
 #include "screen/colors.h"
 #include "screen/cp437.h"
+#include "screen/key_reader.h"
 #include "screen/term_strings.h"
 #include "screen/terminal.h"
 
@@ -438,16 +439,12 @@ void render_rebuild() {
 
 void render_flush() {
     if (!active) return;
-    if (take_resize_signal()) {
-        // Curses takes the new size (and queues its resize key) in its own
-        // update, which also clears the screen when the size changed.
+    if (take_resize_signal() && terminal_size_changed()) {
         // The windows are drawn again at once, cut to the new size, and
-        // laid out anew when that key is read.
-        doupdate();
-        if (LINES != term_rows || COLS != term_cols) {
-            set_screen_size(LINES, COLS);
-            render_rebuild();
-        }
+        // laid out anew when the resize key this owes is read.
+        set_screen_size(LINES, COLS);
+        render_rebuild();
+        key_reader_owe_resize();
     }
     if (!flush_needed) return;
     flush_needed = false;

@@ -32,6 +32,7 @@ bool atexit_done = false;
 volatile sig_atomic_t restore_armed = 0;
 void (*volatile signal_cleanup)() = nullptr;
 int tty_fd = -1;
+int input_fd = -1;
 struct termios saved_termios;
 bool have_termios = false;
 char restore_text[512];
@@ -143,9 +144,9 @@ void install_signal_handlers() {
     signal(SIGXFSZ, SIG_IGN);
 }
 
-// Curses notices a resize signal when it updates the screen or reads a key.
-// The kit draws itself, so it hears of the signal too and lets curses look
-// at it before drawing, as its own update would have.
+// The kit reads the keys and draws the screen itself, so it hears of a
+// resize signal too (after curses' own handler, which stays): the next
+// screen update or wait for a key takes the new size.
 volatile sig_atomic_t resize_signalled = 0;
 struct sigaction curses_resize_action;
 bool resize_chained = false;
@@ -217,6 +218,9 @@ int term_colors() {
 int term_fd() {
     return term_screen ? tty_fd : -1;
 }
+int term_input_fd() {
+    return term_screen ? input_fd : -1;
+}
 
 bool take_resize_signal() {
     if (!resize_signalled) return false;
@@ -269,6 +273,7 @@ int kit::video_init_on(const char* term_type, std::FILE* out, std::FILE* in) {
     const char* codeset = nl_langinfo(CODESET);
     utf8 = codeset && std::strcmp(codeset, "UTF-8") == 0;
     tty_fd = fileno(out);
+    input_fd = fileno(in);
     have_termios = tcgetattr(tty_fd, &saved_termios) == 0;
     // Our handlers go in first, so that curses leaves SIGINT and SIGTERM to us.
     install_signal_handlers();

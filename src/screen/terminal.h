@@ -17,7 +17,8 @@ void batch_screen_output();
 
 bool term_utf8();
 int term_colors(); // colours in use; 0: none (monochrome mapping)
-int term_fd();     // the terminal's descriptor, for the screen's output; -1: none
+int term_fd();       // the terminal's descriptor, for the screen's output; -1: none
+int term_input_fd(); // the one its keys are read from
 // Start and stop of the curses parts of the kit, called by video_init and
 // video_end.
 void render_start();

@@ -1,0 +1,220 @@
+/*
+ * The terminal's input, read a block at a time: a key's whole sequence
+ * usually comes in one read, where curses would wait and read byte by byte.
+ * Sequences are matched against the key strings of the terminal's
+ * description (the ones curses binds to its key codes); a sequence begun
+ * but not complete gets the Esc delay for its rest, and what matches none
+ * is given byte by byte. Mouse reports (the xterm protocol, in its SGR or
+ * its older form, as the description's mouse key says) are decoded here.
+ */
+#include "screen/key_reader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <curses.h>
+#include <poll.h>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+#include "screen/terminal.h"
+
+namespace kit {
+namespace {
+
+struct KeyString {
+    std::string bytes;
+    int code;
+};
+
+int input_fd = -1;
+std::vector<KeyString> key_strings; // longest first
+std::string mouse_prefix;           // the description's mouse key
+std::string ahead;                  // read and not yet taken
+size_t taken = 0;
+MouseReport mouse;
+bool resize_owed = false;
+
+// Reads what the terminal has within timeout_ms onto `ahead`. False when
+// nothing came; a resize signal that breaks the wait is noted.
+bool read_more(int timeout_ms) {
+    if (input_fd < 0) return false;
+    if (taken > 0 && taken == ahead.size()) {
+        ahead.clear();
+        taken = 0;
+    }
+    struct pollfd p = {input_fd, POLLIN, 0};
+    int ready = poll(&p, 1, timeout_ms);
+    if (ready < 0 && errno == EINTR) {
+        if (take_resize_signal() && terminal_size_changed()) resize_owed = true;
+        return false;
+    }
+    if (ready <= 0) return false;
+    char block[512];
+    ssize_t n = read(input_fd, block, sizeof block);
+    if (n <= 0) return false; // a terminal gone: the caller counts failures
+    ahead.append(block, static_cast<size_t>(n));
+    return true;
+}
+
+size_t left() {
+    return ahead.size() - taken;
+}
+
+bool starts(const std::string& bytes) {
+    return ahead.compare(taken, bytes.size(), bytes) == 0;
+}
+
+// Whether what is left is a proper beginning of a key string.
+bool begins_some_key() {
+    const size_t n = left();
+    for (const KeyString& k : key_strings)
+        if (k.bytes.size() > n && k.bytes.compare(0, n, ahead, taken, n) == 0) return true;
+    return !mouse_prefix.empty() && mouse_prefix.size() > n &&
+           mouse_prefix.compare(0, n, ahead, taken, n) == 0;
+}
+
+// The number in the SGR report at `at`, up to `end_chars`; -1 when cut.
+int report_number(size_t* at, const char* end_chars) {
+    int value = 0;
+    bool digits = false;
+    while (*at < ahead.size() && ahead[*at] >= '0' && ahead[*at] <= '9') {
+        value = std::min(value * 10 + (ahead[*at] - '0'), 100000);
+        digits = true;
+        ++*at;
+    }
+    if (*at >= ahead.size() || !digits || !std::strchr(end_chars, ahead[*at])) return -1;
+    return value;
+}
+
+int button_of(int code) {
+    if (code & 64) return (code & 3) == 0 ? 4 : (code & 3) == 1 ? 5 : 0; // the wheel
+    if (code & 32) return 0;                                          // a motion
+    return (code & 3) == 3 ? 0 : (code & 3) + 1;
+}
+
+// Takes the report after the mouse prefix; false while it is cut (then
+// nothing is taken). A release or a motion gives button 0.
+bool take_mouse_report() {
+    size_t at = taken + mouse_prefix.size();
+    if (mouse_prefix.back() == '<') { // SGR: b;x;y then M (press) or m (release)
+        int b = report_number(&at, ";");
+        if (b < 0) return false;
+        ++at;
+        int x = report_number(&at, ";");
+        if (x < 0) return false;
+        ++at;
+        int y = report_number(&at, "Mm");
+        if (y < 0) return false;
+        mouse = MouseReport{y - 1, x - 1, ahead[at] == 'M' ? button_of(b) : 0};
+        taken = at + 1;
+        return true;
+    }
+    if (ahead.size() < at + 3) return false; // the older form: three bytes
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(ahead[at + i]); };
+    mouse = MouseReport{byte(2) - 33, byte(1) - 33, button_of(byte(0) - 32)};
+    taken = at + 3;
+    return true;
+}
+
+// The key string that what is left starts with, longest first.
+const KeyString* matching_key() {
+    for (const KeyString& k : key_strings)
+        if (k.bytes.size() <= left() && starts(k.bytes)) return &k;
+    return nullptr;
+}
+
+int escape_delay_ms() {
+    return std::max(get_escdelay(), 0);
+}
+
+} // namespace
+
+void key_reader_start(int fd) {
+    input_fd = fd;
+    ahead.clear();
+    taken = 0;
+    resize_owed = false;
+    key_strings.clear();
+    mouse_prefix.clear();
+    // Curses' own codes and those it gives the description's further keys.
+    for (int code = KEY_MIN; code < KEY_MAX + 1024; ++code)
+        for (int count = 0;; ++count) {
+            char* bound = keybound(code, count);
+            if (!bound) break;
+            std::string bytes(bound);
+            std::free(bound);
+            if (bytes.empty()) continue;
+            if (code == KEY_MOUSE)
+                mouse_prefix = bytes;
+            else
+                key_strings.push_back(KeyString{bytes, code});
+        }
+    std::stable_sort(key_strings.begin(), key_strings.end(),
+                     [](const KeyString& a, const KeyString& b) { return a.bytes.size() > b.bytes.size(); });
+}
+
+void key_reader_stop() {
+    input_fd = -1;
+    ahead.clear();
+    taken = 0;
+    key_strings.clear();
+}
+
+bool key_reader_next(bool* is_code, int* value, int timeout_ms) {
+    if (resize_owed) {
+        resize_owed = false;
+        *is_code = true;
+        *value = KEY_RESIZE;
+        return true;
+    }
+    if (left() == 0 && !read_more(timeout_ms)) {
+        if (!resize_owed) return false;
+        resize_owed = false;
+        *is_code = true;
+        *value = KEY_RESIZE;
+        return true;
+    }
+    // A sequence begun gets the Esc delay for each further block.
+    while (begins_some_key() && read_more(escape_delay_ms())) {
+    }
+    if (!mouse_prefix.empty() && left() >= mouse_prefix.size() && starts(mouse_prefix)) {
+        bool whole = take_mouse_report();
+        while (!whole && read_more(escape_delay_ms()))
+            whole = take_mouse_report();
+        if (whole) { // a report cut for good is given byte by byte
+            *is_code = true;
+            *value = KEY_MOUSE;
+            return true;
+        }
+    }
+    if (const KeyString* k = matching_key()) {
+        taken += k->bytes.size();
+        *is_code = true;
+        *value = k->code;
+        return true;
+    }
+    *is_code = false;
+    *value = static_cast<unsigned char>(ahead[taken++]);
+    return true;
+}
+
+const MouseReport& key_reader_mouse() {
+    return mouse;
+}
+
+void key_reader_discard() {
+    ahead.clear();
+    taken = 0;
+    if (input_fd >= 0) tcflush(input_fd, TCIFLUSH);
+}
+
+void key_reader_owe_resize() {
+    resize_owed = true;
+}
+
+} // namespace kit

@@ -1,0 +1,30 @@
+/*
+ * Reading the terminal's input: what the keyboard and the mouse send comes
+ * in as read, several bytes at a time, and is taken apart here by the key
+ * strings of the terminal's description, as curses would. Internal to the
+ * kit.
+ */
+#pragma once
+
+namespace kit {
+
+// A mouse report: a button pressed, at a cell counted from 0.
+struct MouseReport {
+    int row = 0, col = 0;
+    int button = 0; // 1 left, 2 middle, 3 right, 4 wheel up, 5 wheel down
+};
+
+// Learns the key strings of the running terminal, reading from `fd`.
+void key_reader_start(int fd);
+void key_reader_stop();
+// The next unit within timeout_ms (negative: no limit): a curses key code
+// (*is_code; KEY_MOUSE with the report in key_reader_mouse, KEY_RESIZE) or
+// a byte. False when nothing came, or the terminal failed.
+bool key_reader_next(bool* is_code, int* value, int timeout_ms);
+const MouseReport& key_reader_mouse();
+// Drops the bytes read ahead and those the terminal holds.
+void key_reader_discard();
+// A resize found elsewhere (in a screen update) is reported by the next read.
+void key_reader_owe_resize();
+
+} // namespace kit
