@@ -339,6 +339,41 @@ TEST(KitOnPty, KeysClicksAndResize) {
     kit_reset();
 }
 
+// A key sequence cut between two reads is joined within the Esc delay; on
+// a terminal whose mouse key is the older form, clicks and the wheel are
+// read from its three bytes (cell and button each offset by 32).
+TEST(KitOnPty, CutSequencesAndTheOlderMouseForm) {
+    kit_reset();
+    setenv("LC_ALL", "C.UTF-8", 1);
+    FakeTerminal term;
+    ASSERT_TRUE(term.open(25, 80));
+    ASSERT_EQ(kit::video_init_on("screen", term.slave(), term.slave()), 1);
+    std::thread rest([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        term.send("6~");
+    });
+    EXPECT_EQ(next_key(term, "\x1b["), VK_PGDN);
+    rest.join();
+
+    mouse_init();
+    int zone = mouse_zone_add_abs(10, 10, 10, 20, 'Z');
+    auto report = [](int button, int col, int row) {
+        return std::string("\x1b[M") + static_cast<char>(32 + button) +
+               static_cast<char>(33 + col) + static_cast<char>(33 + row);
+    };
+    EXPECT_EQ(next_key(term, report(0, 11, 10) + report(3, 11, 10)), 'Z'); // press, release
+    EXPECT_EQ(mouse_row(), 10);
+    EXPECT_EQ(mouse_col(), 11);
+    EXPECT_EQ(next_key(term, report(65, 0, 0)), VK_DOWN); // the wheel
+    EXPECT_EQ(next_key(term, report(2, 0, 0)), VK_ESC);   // right click
+    mouse_zone_remove(zone);
+
+    video_end();
+    setlocale(LC_ALL, "C");
+    unsetenv("LC_ALL");
+    kit_reset();
+}
+
 // A signal ends the program with the terminal put back, mouse reports
 // included, whichever terminal type the user runs under; an xterm gets its
 // own Meta key setting back.
