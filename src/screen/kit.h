@@ -15,21 +15,24 @@
  * terminal (before video_init, or in tests) the kit keeps working on its
  * model of the screen, and key_wait answers queued keys, then Esc.
  *
- * Windows are curses panels drawn from the kit's own model of their cells.
- * Menus, lists and entry fields are drawn by the kit on that model too (not
+ * The screen is drawn by the kit from its own model of the windows' cells:
+ * only the cells that changed are sent to the terminal. Curses sets the
+ * terminal up, names its keys and puts it back. Menus, lists and entry fields are drawn by the kit on that model too (not
  * by the curses menu and form libraries), so that hiding, showing and a
  * terminal resize redraw everything, code page 437 glyphs included.
  *
  * Files:
  *   terminal.cpp       terminal set-up and restore, signals, colour support, tone
  *   cp437.cpp          the code page 437 glyph table (pure)
- *   colors.cpp         PC attributes to curses colours and pairs (pure)
+ *   colors.cpp         PC attributes to terminal colours (pure)
  *   window_model.cpp   windows, their cells, z-order, styles, composition (no curses)
- *   render.cpp         panels and curses windows drawn from the model, resize
+ *   render.cpp         the screen composed from the model, changes sent, resize
+ *   term_strings.cpp   the terminal's control strings, attribute looks, glyphs
  *   drawing.cpp        clear, scroll, fills, printing, print_hot, scroll bar
  *   key_codes.cpp      key byte sequences and curses key names to key codes (pure)
  *   key_queue.cpp      the 30-entry queue and the hot-key table (pure)
- *   key_input.cpp      key_wait and the terminal reader, mouse events
+ *   key_input.cpp      key_wait and the keys, mouse events
+ *   key_reader.cpp     the terminal's input read in blocks, key strings matched
  *   mouse_zones.cpp    click zones and their stack
  *   help_stack.cpp     the help-context stack
  *   popup_frame.cpp    pop-up scheme, placement, popup_open / popup_close

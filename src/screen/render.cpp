@@ -350,15 +350,7 @@ void render_cell(int id, int r, int c) {
     flush_needed = true;
 }
 
-// A changed row is composed whole, so any cell of it tells the change.
-bool render_takes_row(int) {
-    return true;
-}
-bool render_takes_scroll(int) {
-    return true;
-}
-
-void render_scroll(int id, int delta, int, int) {
+void render_scroll(int id, int delta) {
     if (!active) return;
     const Window* w = window_at(id);
     if (!w || !w->visible()) return;

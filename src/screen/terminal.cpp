@@ -9,7 +9,6 @@
 #include <cstring>
 #include <curses.h>
 #include <langinfo.h>
-#include <panel.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>

@@ -139,10 +139,9 @@ void put_cell(int id, int r, int c, unsigned char ch, int attr) {
     Window* w = window_at(id);
     if (!w || r < 0 || c < 0 || r >= w->height() || c >= w->width()) return;
     Cell& cell = w->cells[static_cast<size_t>(r) * w->width() + c];
-    // The curses window of a shown window holds what its cells hold (it is
-    // drawn whole from them when made), so a cell that stays the same is
-    // not handed to curses again: a key that moves the cursor bar redraws
-    // the list, and only the cells that changed reach curses.
+    // A cell that stays the same marks nothing: a key that moves the cursor
+    // bar redraws the list, and only the rows whose cells changed are
+    // composed and compared again.
     if (cell.ch == ch && cell.attr == static_cast<unsigned char>(attr)) return;
     cell.ch = ch;
     cell.attr = static_cast<unsigned char>(attr);
@@ -150,27 +149,19 @@ void put_cell(int id, int r, int c, unsigned char ch, int attr) {
 }
 
 namespace {
-// The cell that moving rows cell by cell, then blanking the freed row,
-// would change last (curses' window cursor is left there); false when that
-// would change none.
-bool last_cell_scroll_changes(const Window& w, int delta, Cell blank, int* last_r, int* last_c) {
+// Whether moving the rows by one, then blanking the freed row, changes any
+// cell (a blank window scrolls for nothing).
+bool scroll_changes_a_cell(const Window& w, int delta, Cell blank) {
     const int h = w.height(), wd = w.width();
     auto at = [&](int r, int c) { return w.cells[static_cast<size_t>(r) * wd + c]; };
     const int freed = delta < 0 ? h - 1 : 0;
-    for (int c = wd - 1; c >= 0; --c)
-        if (at(freed, c) != blank) {
-            *last_r = freed, *last_c = c;
-            return true;
-        }
-    // Up: rows were written from the top down; down: from the bottom up.
-    for (int i = h - 2; i >= 0; --i) {
-        int r = delta < 0 ? i : h - 1 - i;
+    for (int c = 0; c < wd; ++c)
+        if (at(freed, c) != blank) return true;
+    for (int r = 0; r < h; ++r) {
         int from = r - delta;
-        for (int c = wd - 1; c >= 0; --c)
-            if (at(from, c) != at(r, c)) {
-                *last_r = r, *last_c = c;
-                return true;
-            }
+        if (from < 0 || from >= h) continue;
+        for (int c = 0; c < wd; ++c)
+            if (at(from, c) != at(r, c)) return true;
     }
     return false;
 }
@@ -179,11 +170,9 @@ bool last_cell_scroll_changes(const Window& w, int delta, Cell blank, int* last_
 bool scroll_whole_rows(int id, int delta) {
     Window* w = window_at(id);
     if (!w || w->inset() != 0 || (delta != -1 && delta != 1)) return false;
-    if (w->shown && !render_takes_scroll(id)) return false;
     const int h = w->height(), wd = w->width();
     Cell blank{' ', static_cast<unsigned char>(w->normal)};
-    int last_r = 0, last_c = 0;
-    if (!last_cell_scroll_changes(*w, delta, blank, &last_r, &last_c)) return true;
+    if (!scroll_changes_a_cell(*w, delta, blank)) return true;
     Cell* cells = w->cells.data();
     const size_t row = static_cast<size_t>(wd);
     if (delta < 0) {
@@ -193,7 +182,7 @@ bool scroll_whole_rows(int id, int delta) {
         std::copy_backward(cells, cells + row * (h - 1), cells + row * h);
         std::fill(cells, cells + row, blank);
     }
-    if (w->shown) render_scroll(id, delta, last_r, last_c);
+    if (w->shown) render_scroll(id, delta);
     return true;
 }
 
@@ -220,9 +209,8 @@ void put_text_run(int id, int row, long col, const unsigned char* text, unsigned
     const long first = std::max(col, 0L);
     const long last = std::min(col + n - 1, static_cast<long>(w->text_cols()) - 1);
     Cell* cells = &w->cells[static_cast<size_t>(row + in) * w->width() + in];
-    // Curses is told of the run's changes at once where it shows the whole
-    // row, else cell by cell (it keeps only the cells it shows).
-    const bool cell_by_cell = w->shown && !render_takes_row(id);
+    // A changed row is composed whole at the end of the turn: one mark of
+    // its last changed cell tells it.
     long last_changed = -1;
     for (long c = first; c <= last; ++c) {
         unsigned char ch = text ? text[c - col] : fill;
@@ -231,9 +219,8 @@ void put_text_run(int id, int row, long col, const unsigned char* text, unsigned
         cell.ch = ch;
         cell.attr = a;
         last_changed = c;
-        if (cell_by_cell) render_cell(id, row + in, static_cast<int>(c) + in);
     }
-    if (last_changed >= 0 && w->shown && !cell_by_cell)
+    if (last_changed >= 0 && w->shown)
         render_cell(id, row + in, static_cast<int>(last_changed) + in);
 }
 

@@ -26,12 +26,6 @@
 #include "screen/kit.h"
 #include "screen/terminal.h"
 
-// The panel library keeps the panel it makes for stdscr until the process
-// ends, after delscreen too: not a leak of ours.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:new_panel\n";
-}
-
 namespace {
 
 // The terminal side of a pseudo-terminal: drains what the program draws
