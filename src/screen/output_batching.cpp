@@ -1,8 +1,8 @@
 /*
- * Makes curses send each screen update in one write. It would look for
- * waiting keys while updating and flush before every look; and until it
- * has once come back from endwin, it flushes after every cursor movement
- * too: a key's update would go out in a score of small writes.
+ * Curses' start-up output in one go: the alternate screen, the keypad mode
+ * and the first clear. The kit draws every update itself; this round trip
+ * through endwin is the last screen curses sends, and it leaves curses
+ * never looking for waiting keys or flushing after each cursor movement.
  */
 #include <curses.h>
 #include <term.h>
