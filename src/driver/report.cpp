@@ -39,19 +39,6 @@ void altered_message_file_to_standard_error() {
     }
 }
 
-void put_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 std::string json_text(std::string_view dos_text) {
     std::string out = "\"";
     for (char c : utf8_of_dos(dos_text)) {
@@ -98,7 +85,7 @@ bool never_exit() {
 std::string utf8_of_dos(std::string_view text) {
     std::string out;
     for (char c : text)
-        put_utf8(out, kit::cp437_unicode(static_cast<unsigned char>(c)));
+        kit::append_cp437_utf8(out, static_cast<unsigned char>(c));
     return out;
 }
 

@@ -46,6 +46,20 @@ char32_t cp437_unicode(unsigned char byte) {
     return byte == 0xFF ? U' ' : unicode_table[byte];
 }
 
+void append_cp437_utf8(std::string& out, unsigned char byte) {
+    const char32_t c = cp437_unicode(byte); // all in the basic plane
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
 char cp437_ascii(unsigned char byte) {
     return ascii_table[byte];
 }

@@ -156,9 +156,9 @@ int mouse_event(bool* from_mouse) {
 
 int failed_reads = 0;
 
-// Curses only notices a resize signal in a screen update or when it breaks
-// off a read; one that comes between the last update and the read would wait
-// for the next key. So the read is cut into quiet intervals, after each of
+// A resize signal is noticed in a screen update or when it breaks off a
+// read; one that comes between the last update and the read would wait for
+// the next key. So the read is cut into quiet intervals, after each of
 // which the size is looked at.
 constexpr int QUIET_INTERVAL_MS = 250;
 
@@ -170,12 +170,7 @@ int read_key(bool* from_mouse) {
         if (std::chrono::steady_clock::now() - started >=
             std::chrono::milliseconds(QUIET_INTERVAL_MS * 4 / 5)) {
             failed_reads = 0; // the interval passed: no failure
-            if (!terminal_size_changed()) return 0;
-            // A resize signal noted meanwhile owes a resize key for the same
-            // size: one resize is reported, not two.
-            if (read_unit(&unit, 0) && !(unit.code && unit.value == KEY_RESIZE))
-                pending.push_front(unit);
-            return VK_RESIZE;
+            return terminal_size_changed() ? VK_RESIZE : 0;
         }
         // A blocking read that keeps failing means the terminal is gone
         // (its other end closed, and no hang-up signal reached us). Rather

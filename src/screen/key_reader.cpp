@@ -50,7 +50,7 @@ bool read_more(int timeout_ms) {
     struct pollfd p = {input_fd, POLLIN, 0};
     int ready = poll(&p, 1, timeout_ms);
     if (ready < 0 && errno == EINTR) {
-        if (take_resize_signal() && terminal_size_changed()) resize_owed = true;
+        if (take_signalled_resize()) resize_owed = true;
         return false;
     }
     if (ready <= 0) return false;
@@ -166,19 +166,14 @@ void key_reader_stop() {
 }
 
 bool key_reader_next(bool* is_code, int* value, int timeout_ms) {
-    if (resize_owed) {
+    if (!resize_owed && left() == 0) read_more(timeout_ms);
+    if (resize_owed) { // owed, or noted while the read waited
         resize_owed = false;
         *is_code = true;
         *value = KEY_RESIZE;
         return true;
     }
-    if (left() == 0 && !read_more(timeout_ms)) {
-        if (!resize_owed) return false;
-        resize_owed = false;
-        *is_code = true;
-        *value = KEY_RESIZE;
-        return true;
-    }
+    if (left() == 0) return false;
     // A sequence begun gets the Esc delay for each further block.
     while (begins_some_key() && read_more(escape_delay_ms())) {
     }

@@ -36,6 +36,7 @@ struct Placed {
     bool visible = false;
     int z = -1;
     int top = 0, bottom = -1, left = 0, right = -1; // its shadow included
+    bool operator==(const Placed&) const = default;
 };
 
 bool active = false;
@@ -75,16 +76,17 @@ void mark_placed(int id) {
     if (placed[id].on) mark_rows(placed[id].top, placed[id].bottom);
 }
 
-// Records where the window stands and marks those rows.
-void place(int id, int z) {
+// Where the window stands now, at position z of the stack.
+Placed placed_now(int id, int z) {
     const Window* w = window_at(id);
-    Placed& p = placed[id];
-    if (!w) {
-        p = Placed{};
-        return;
-    }
-    int shadow = w->has_shadow() ? 1 : 0;
-    p = Placed{true, w->visible(), z, w->top, w->bottom + shadow, w->left, w->right + 2 * shadow};
+    if (!w) return Placed{};
+    return Placed{true, w->visible(), z, w->top, w->outer_bottom(), w->left, w->outer_right()};
+}
+
+// Marks the rows the window left and those it takes.
+void replace(int id, int z) {
+    mark_placed(id);
+    placed[id] = placed_now(id, z);
     mark_placed(id);
 }
 
@@ -95,23 +97,9 @@ int z_position(int id) {
     return -1;
 }
 
-// The row as the windows compose it, bottom window first.
 void compose_row(int row) {
-    line.assign(static_cast<size_t>(term_cols), Cell{});
-    for (int id : z_order()) {
-        const Window* w = window_at(id);
-        if (!w || !w->visible()) continue;
-        if (row >= w->top && row <= w->bottom) {
-            int from = std::max(w->left, 0), to = std::min(w->right, term_cols - 1);
-            const Cell* cells = &w->cells[static_cast<size_t>(row - w->top) * w->width()];
-            for (int c = from; c <= to; ++c)
-                line[static_cast<size_t>(c)] = cells[c - w->left];
-        }
-        if (!w->has_shadow() || row <= w->top || row > w->bottom + 1) continue;
-        int from = row == w->bottom + 1 ? w->left + 2 : w->right + 1;
-        for (int c = std::max(from, 0); c <= std::min(w->right + 2, term_cols - 1); ++c)
-            line[static_cast<size_t>(c)].attr = 0x08;
-    }
+    line.resize(static_cast<size_t>(term_cols));
+    compose_span(row, 0, term_cols, line.data());
 }
 
 void go_plain() {
@@ -123,7 +111,7 @@ void go_plain() {
 void move_to(int row, int col) {
     if (row == at_row && col == at_col) return;
     if (!strings.move_keeps_attributes) go_plain();
-    term_move(out, row, col);
+    term_move(out, strings, row, col);
     at_row = row;
     at_col = col;
 }
@@ -213,15 +201,15 @@ void send_row(int row) {
 
 void send_band_scroll(const BandScroll& band) {
     go_plain(); // the freed row takes the pen's background
-    term_band(out, band.top, band.bottom);
+    term_band(out, strings, band.top, band.bottom);
     if (band.delta < 0) {
-        term_move(out, band.bottom, 0);
+        term_move(out, strings, band.bottom, 0);
         out += strings.scroll_up;
     } else {
-        term_move(out, band.top, 0);
+        term_move(out, strings, band.top, 0);
         out += strings.scroll_down;
     }
-    term_band(out, 0, term_rows - 1);
+    term_band(out, strings, 0, term_rows - 1);
     at_row = at_col = -1;
 }
 
@@ -299,8 +287,7 @@ bool covered_above(int id, const Window& w) {
         }
         const Window* o = above ? window_at(other) : nullptr;
         if (!o || !o->visible()) continue;
-        int bottom = o->bottom + (o->has_shadow() ? 1 : 0);
-        if (o->top <= w.bottom && bottom >= w.top) return true;
+        if (o->top <= w.bottom && o->outer_bottom() >= w.top) return true;
     }
     return false;
 }
@@ -331,7 +318,7 @@ void render_stop() {
         // The terminal is handed back with the pen plain and the cursor on
         // the last row, where curses' end expects it.
         go_plain();
-        if (term_rows > 0) term_move(out, term_rows - 1, 0);
+        if (term_rows > 0) term_move(out, strings, term_rows - 1, 0);
         write_out();
     }
     for (Placed& p : placed)
@@ -339,8 +326,7 @@ void render_stop() {
     active = false;
 }
 
-void render_cell(int id, int r, int c) {
-    (void)c;
+void render_cell(int id, int r) {
     if (!active) return;
     const Window* w = window_at(id);
     if (!w) return;
@@ -380,9 +366,7 @@ void render_scroll(int id, int delta) {
 }
 
 void render_window(int id) {
-    if (!active) return;
-    mark_placed(id);
-    place(id, z_position(id));
+    if (active) replace(id, z_position(id));
 }
 
 void render_forget(int id) {
@@ -399,15 +383,8 @@ void render_restack() {
     for (size_t i = 0; i < z.size(); ++i) {
         int id = z[i];
         in_z[id] = true;
-        const Window* w = window_at(id);
-        const Placed& p = placed[id];
-        if (!w) continue;
-        int shadow = w->has_shadow() ? 1 : 0;
-        if (p.on && p.visible == w->visible() && p.z == static_cast<int>(i) && p.top == w->top &&
-            p.bottom == w->bottom + shadow && p.left == w->left && p.right == w->right + 2 * shadow)
-            continue;
-        mark_placed(id);
-        place(id, static_cast<int>(i));
+        if (window_at(id) && !(placed[id] == placed_now(id, static_cast<int>(i))))
+            replace(id, static_cast<int>(i));
     }
     for (int id = 0; id < MAX_WINDOWS; ++id)
         if (!in_z[id] && placed[id].on) render_forget(id);
@@ -431,7 +408,7 @@ void render_rebuild() {
 
 void render_flush() {
     if (!active) return;
-    if (take_resize_signal() && terminal_size_changed()) {
+    if (take_signalled_resize()) {
         // The windows are drawn again at once, cut to the new size, and
         // laid out anew when the resize key this owes is read.
         set_screen_size(LINES, COLS);
@@ -440,9 +417,9 @@ void render_flush() {
     }
     if (!flush_needed) return;
     flush_needed = false;
-    if (clear_first) {
-        go_plain();
+    if (clear_first) { // from plain, whatever the pen was
         out += strings.plain;
+        pen = -1;
         out += strings.clear_all;
         clear_first = false;
         at_row = at_col = -1;

@@ -11,7 +11,7 @@ namespace kit {
 
 bool term_active();
 // Marks the row of a changed cell for the end of the turn.
-void render_cell(int id, int r, int c);
+void render_cell(int id, int r);
 // The window's rows have moved by one (delta -1: up) in the model.
 void render_scroll(int id, int delta);
 void render_window(int id); // the window (moved, new): its rows again

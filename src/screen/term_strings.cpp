@@ -19,9 +19,6 @@ namespace {
 
 // The ANSI form of the cursor address, as nearly every description has it.
 constexpr char ansi_cup[] = "\033[%i%p1%d;%p2%dH";
-bool cup_is_ansi = true;
-std::string cup_template;
-std::string band_template;
 
 bool present(const char* s) {
     return s != nullptr && s != reinterpret_cast<const char*>(-1) && *s;
@@ -50,42 +47,39 @@ void append_number(std::string& out, int n) {
         out.push_back(digits[--len]);
 }
 
-void append_utf8(std::string& out, char32_t ch) {
-    if (ch < 0x80) {
-        out.push_back(static_cast<char>(ch));
-    } else if (ch < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (ch >> 6)));
-        out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (ch >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-    }
-}
-
 constexpr const char* attribute_names[4] = {"bold", "rev", "dim", "smul"};
 constexpr int attribute_ncv_bits[4] = {32, 4, 16, 2};
 
-std::string colour_strings(const CursesLook& look) {
-    std::string fg = capability("setaf"), bg = capability("setab");
-    if (fg.empty() || bg.empty()) { // the older colour strings, other numbering
-        fg = capability("setf");
-        bg = capability("setb");
+// What the looks are made of, looked up once.
+struct LookParts {
+    std::string set_fg, set_bg;
+    int no_colour_video = 0; // ncv: attributes not shown with colours
+};
+
+LookParts look_parts() {
+    LookParts parts;
+    parts.set_fg = capability("setaf");
+    parts.set_bg = capability("setab");
+    if (parts.set_fg.empty() || parts.set_bg.empty()) { // the older ones, other numbering
+        parts.set_fg = capability("setf");
+        parts.set_bg = capability("setb");
     }
-    return expanded(fg, look.fg, 0) + expanded(bg, look.bg, 0);
+    parts.no_colour_video = std::max(tigetnum("ncv"), 0);
+    return parts;
 }
 
-TermStrings::Look look_of(const TermStrings& strings, int attr, int depth) {
+TermStrings::Look look_of(const TermStrings& strings, const LookParts& parts, int attr, int depth) {
     CursesLook look = look_for_attribute(attr, depth);
     TermStrings::Look l;
     // Grey on black is the terminal's own colours at 8 and 16 colours, as
     // a PC text screen starts; at more, every colour is given.
     l.own_colours = depth == DEPTH_MONO ||
                     ((depth == DEPTH_8 || depth == DEPTH_16) && look.fg == 7 && look.bg == 0);
-    if (!l.own_colours) l.colours = colour_strings(look);
-    // Attributes the terminal cannot show together with colours (ncv) are
-    // left out when colours are on.
-    int ncv = l.own_colours ? 0 : std::max(tigetnum("ncv"), 0);
+    if (!l.own_colours)
+        l.colours = expanded(parts.set_fg, look.fg, 0) + expanded(parts.set_bg, look.bg, 0);
+    // Attributes the terminal cannot show together with colours are left
+    // out when colours are on.
+    int ncv = l.own_colours ? 0 : parts.no_colour_video;
     const bool wanted[4] = {look.bold, look.reverse, look.dim, look.underline};
     l.whole = strings.plain;
     if (l.own_colours && depth != DEPTH_MONO) l.whole += strings.own_colours;
@@ -102,9 +96,9 @@ TermStrings::Look look_of(const TermStrings& strings, int attr, int depth) {
 
 void term_strings_load(TermStrings& strings, int depth, bool utf8) {
     strings = TermStrings{};
-    cup_template = capability("cup");
-    cup_is_ansi = cup_template == ansi_cup;
-    band_template = capability("csr");
+    strings.move_template = capability("cup");
+    strings.move_is_ansi = strings.move_template == ansi_cup;
+    strings.band_template = capability("csr");
     strings.clear_all = capability("clear");
     strings.plain = capability("sgr0");
     strings.clear_to_end = capability("el");
@@ -112,7 +106,7 @@ void term_strings_load(TermStrings& strings, int depth, bool utf8) {
     strings.scroll_up = capability("ind");
     if (strings.scroll_up.empty()) strings.scroll_up = "\n";
     strings.scroll_down = capability("ri");
-    strings.can_scroll_band = !band_template.empty() && !strings.scroll_down.empty();
+    strings.can_scroll_band = !strings.band_template.empty() && !strings.scroll_down.empty();
     strings.auto_margin = tigetflag("am") > 0;
     strings.wrap_waits = tigetflag("xenl") > 0;
     strings.move_keeps_attributes = tigetflag("msgr") > 0;
@@ -126,12 +120,13 @@ void term_strings_load(TermStrings& strings, int depth, bool utf8) {
     strings.own_colours = capability("op");
     for (int i = 0; i < 4; ++i)
         strings.attribute_on[i] = capability(attribute_names[i]);
+    const LookParts parts = look_parts();
     for (int attr = 0; attr < 256; ++attr)
-        strings.look[attr] = look_of(strings, attr, depth);
+        strings.look[attr] = look_of(strings, parts, attr, depth);
     for (int ch = 0; ch < 256; ++ch) {
         unsigned char byte = static_cast<unsigned char>(ch);
         if (utf8)
-            append_utf8(strings.glyph[ch], cp437_unicode(byte));
+            append_cp437_utf8(strings.glyph[ch], byte);
         else
             strings.glyph[ch].push_back(cp437_ascii(byte));
     }
@@ -157,9 +152,9 @@ void term_pen(std::string& out, const TermStrings& strings, int from, int to) {
         out += b.colours;
 }
 
-void term_move(std::string& out, int row, int col) {
-    if (!cup_is_ansi) {
-        out += expanded(cup_template, row, col);
+void term_move(std::string& out, const TermStrings& strings, int row, int col) {
+    if (!strings.move_is_ansi) {
+        out += expanded(strings.move_template, row, col);
         return;
     }
     out += "\033[";
@@ -169,8 +164,8 @@ void term_move(std::string& out, int row, int col) {
     out.push_back('H');
 }
 
-void term_band(std::string& out, int top, int bottom) {
-    out += expanded(band_template, top, bottom);
+void term_band(std::string& out, const TermStrings& strings, int top, int bottom) {
+    out += expanded(strings.band_template, top, bottom);
 }
 
 } // namespace kit

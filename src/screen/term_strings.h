@@ -39,6 +39,9 @@ struct TermStrings {
         std::string whole; // from plain
     };
     Look look[256];
+    // Parameterised strings, expanded as they are sent.
+    std::string move_template, band_template;
+    bool move_is_ansi = false;
     std::string attribute_on[4]; // bold, reverse, dim, underline
     std::string own_colours;     // back to the terminal's own colours
     std::string glyph[256];      // by code page 437 byte
@@ -52,8 +55,8 @@ void term_strings_load(TermStrings& strings, int depth, bool utf8);
 // only the differences where nothing has to be turned off.
 void term_pen(std::string& out, const TermStrings& strings, int from, int to);
 // Appends the cursor movement to (row, col), counted from 0.
-void term_move(std::string& out, int row, int col);
+void term_move(std::string& out, const TermStrings& strings, int row, int col);
 // Appends the setting of the band of rows top..bottom that scrolls.
-void term_band(std::string& out, int top, int bottom);
+void term_band(std::string& out, const TermStrings& strings, int top, int bottom);
 
 } // namespace kit

@@ -143,35 +143,29 @@ void install_signal_handlers() {
     signal(SIGXFSZ, SIG_IGN);
 }
 
-// The kit reads the keys and draws the screen itself, so it hears of a
-// resize signal too (after curses' own handler, which stays): the next
-// screen update or wait for a key takes the new size.
+// The kit reads the keys and draws the screen itself, so the resize signal
+// is its own (curses' handler would only note it for reads and updates
+// that curses no longer makes); the next screen update or wait for a key
+// takes the new size. Curses' handler is put back at the end.
 volatile sig_atomic_t resize_signalled = 0;
 struct sigaction curses_resize_action;
-bool resize_chained = false;
+bool resize_caught = false;
 
-void on_resize_signal(int sig, siginfo_t* info, void* context) {
+void on_resize_signal(int) {
     resize_signalled = 1;
-    const struct sigaction& next = curses_resize_action;
-    if (next.sa_flags & SA_SIGINFO) {
-        if (next.sa_sigaction) next.sa_sigaction(sig, info, context);
-    } else if (next.sa_handler != SIG_DFL && next.sa_handler != SIG_IGN && next.sa_handler) {
-        next.sa_handler(sig);
-    }
 }
 
-void chain_resize_signal() {
+void catch_resize_signal() {
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
-    action.sa_sigaction = on_resize_signal;
-    action.sa_flags = SA_SIGINFO;
+    action.sa_handler = on_resize_signal;
     sigemptyset(&action.sa_mask);
-    resize_chained = sigaction(SIGWINCH, &action, &curses_resize_action) == 0;
+    resize_caught = sigaction(SIGWINCH, &action, &curses_resize_action) == 0;
 }
 
-void unchain_resize_signal() {
-    if (resize_chained) sigaction(SIGWINCH, &curses_resize_action, nullptr);
-    resize_chained = false;
+void release_resize_signal() {
+    if (resize_caught) sigaction(SIGWINCH, &curses_resize_action, nullptr);
+    resize_caught = false;
 }
 
 bool can_address_cursor() {
@@ -221,10 +215,10 @@ int term_input_fd() {
     return term_screen ? input_fd : -1;
 }
 
-bool take_resize_signal() {
+bool take_signalled_resize() {
     if (!resize_signalled) return false;
     resize_signalled = 0;
-    return true;
+    return terminal_size_changed();
 }
 
 bool terminal_size_changed() {
@@ -307,7 +301,7 @@ int kit::video_init_on(const char* term_type, std::FILE* out, std::FILE* in) {
         start_color();
         colors = colors_for_terminal(COLORS, COLOR_PAIRS, direct_colors());
     }
-    chain_resize_signal();
+    catch_resize_signal();
     set_screen_size(LINES, COLS);
     render_start();
     render_rebuild();
@@ -326,7 +320,7 @@ void video_end() {
     restore_armed = 0;
     input_stop();
     render_stop();
-    unchain_resize_signal();
+    release_resize_signal();
     curs_set(1);
     mousemask(0, nullptr);
     endwin();

@@ -25,8 +25,9 @@ void render_start();
 void render_stop();
 void input_start();
 void input_stop();
-// Whether a resize signal came since the last call.
-bool take_resize_signal();
+// Whether a resize signal came since the last call and the terminal's size
+// then differs from what curses holds (which then takes it).
+bool take_signalled_resize();
 // Looks at the terminal's size itself and, when it differs from what curses
 // holds, hands it to curses; true then.
 bool terminal_size_changed();

@@ -113,26 +113,31 @@ void text_origin(const Window& w, int* row, int* col) {
     *col = w.left + w.inset();
 }
 
-Cell compose_cell(int row, int col, int from) {
+void compose_span(int row, int col, int count, Cell* out) {
     start();
-    if (from < 0 || from >= static_cast<int>(z.size())) from = static_cast<int>(z.size()) - 1;
-    for (int i = from; i >= 0; --i) {
-        const Window& w = windows[z[i]];
+    std::fill(out, out + count, Cell{});
+    const int last = col + count - 1;
+    for (int id : z) { // bottom first: each window covers what lies below
+        const Window& w = windows[id];
         if (!w.visible()) continue;
-        if (row >= w.top && row <= w.bottom && col >= w.left && col <= w.right)
-            return w.cells[static_cast<size_t>(row - w.top) * w.width() + (col - w.left)];
-        if (w.has_shadow()) {
-            bool right_strip =
-                row > w.top && row <= w.bottom + 1 && col > w.right && col <= w.right + 2;
-            bool bottom_strip = row == w.bottom + 1 && col >= w.left + 2 && col <= w.right + 2;
-            if (right_strip || bottom_strip) {
-                Cell below = compose_cell(row, col, i - 1);
-                below.attr = 0x08;
-                return below;
-            }
+        if (row >= w.top && row <= w.bottom) {
+            const Cell* cells = &w.cells[static_cast<size_t>(row - w.top) * w.width()];
+            for (int c = std::max(w.left, col); c <= std::min(w.right, last); ++c)
+                out[c - col] = cells[c - w.left];
         }
+        // The shadow: two columns right of the window below its top row,
+        // and the row under it from its third column on.
+        if (!w.has_shadow() || row <= w.top || row > w.outer_bottom()) continue;
+        const int from = row == w.outer_bottom() ? w.left + 2 : w.right + 1;
+        for (int c = std::max(from, col); c <= std::min(w.outer_right(), last); ++c)
+            out[c - col].attr = 0x08;
     }
-    return Cell{};
+}
+
+Cell compose_cell(int row, int col) {
+    Cell cell;
+    compose_span(row, col, 1, &cell);
+    return cell;
 }
 
 void put_cell(int id, int r, int c, unsigned char ch, int attr) {
@@ -145,7 +150,7 @@ void put_cell(int id, int r, int c, unsigned char ch, int attr) {
     if (cell.ch == ch && cell.attr == static_cast<unsigned char>(attr)) return;
     cell.ch = ch;
     cell.attr = static_cast<unsigned char>(attr);
-    if (w->shown) render_cell(id, r, c);
+    if (w->shown) render_cell(id, r);
 }
 
 namespace {
@@ -221,7 +226,7 @@ void put_text_run(int id, int row, long col, const unsigned char* text, unsigned
         last_changed = c;
     }
     if (last_changed >= 0 && w->shown)
-        render_cell(id, row + in, static_cast<int>(last_changed) + in);
+        render_cell(id, row + in);
 }
 
 void draw_frame(int id) {
@@ -262,9 +267,8 @@ void ensure_shown(int id) {
         w->cells.assign(w->cells.size(), blank);
     } else { // the window starts with what it covers
         for (int r = 0; r < w->height(); ++r)
-            for (int c = 0; c < w->width(); ++c)
-                w->cells[static_cast<size_t>(r) * w->width() + c] =
-                    compose_cell(w->top + r, w->left + c);
+            compose_span(w->top + r, w->left, w->width(),
+                         &w->cells[static_cast<size_t>(r) * w->width()]);
     }
     w->shown = true;
     z.push_back(id);
@@ -465,8 +469,10 @@ void win_set_footer(std::string_view text, int attr) {
 std::string screen_text(int row) {
     std::string text;
     if (row < 0 || row >= kit::rows) return text;
-    for (int c = 0; c < kit::cols; ++c)
-        text.push_back(static_cast<char>(kit::compose_cell(row, c).ch));
+    std::vector<kit::Cell> cells(static_cast<size_t>(kit::cols));
+    kit::compose_span(row, 0, kit::cols, cells.data());
+    for (const kit::Cell& cell : cells)
+        text.push_back(static_cast<char>(cell.ch));
     return text;
 }
 

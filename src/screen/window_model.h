@@ -40,6 +40,9 @@ struct Window {
     int text_cols() const { return std::max(0, width() - 2 * inset()); }
     bool visible() const { return used && shown && !hidden; }
     bool has_shadow() const { return (style & STYLE_SHADOW) != 0; }
+    // The last row and column the window darkens, its shadow included.
+    int outer_bottom() const { return bottom + (has_shadow() ? 1 : 0); }
+    int outer_right() const { return right + (has_shadow() ? 2 : 0); }
 };
 
 constexpr int MAX_WINDOWS = 64; // window 0 is the full screen
@@ -76,9 +79,10 @@ bool scroll_whole_rows(int id, int delta);
 // The text-area rectangle of a window in absolute coordinates.
 void text_origin(const Window& w, int* row, int* col);
 
-// The cell the screen shows at (row, col), looking at the z-order from
-// position `from` down (-1: from the top). Shadows darken what lies below.
-Cell compose_cell(int row, int col, int from = -1);
+// The cells the screen shows on `row` from `col` on, `count` of them (any
+// coordinates): the windows in z-order, shadows darkening what lies below.
+void compose_span(int row, int col, int count, Cell* out);
+Cell compose_cell(int row, int col);
 
 } // namespace kit
 

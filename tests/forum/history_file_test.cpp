@@ -26,6 +26,14 @@ class History : public ForumFiles {
         add("Printer problems", 4, 100, 3);
         add("Setup help", 12, 200, 2);
     }
+    // Threads "Thread 00000", "Thread 00001" and on, in section 1, numbered from 0.
+    void add_numbered_threads(int count) {
+        for (int i = 0; i < count; ++i) {
+            char title[16];
+            std::snprintf(title, sizeof title, "Thread %05d", i);
+            add(title, 1, i);
+        }
+    }
     void mark(const char* title, char m) {
         for (Thread& t : forum.threads)
             if (std::string(t.title) == title) t.mark = m;
@@ -324,10 +332,8 @@ TEST_F(History, StaleWorkFileOfAnEarlierRunIsNotTaken) {
 
 TEST_F(History, ManyThreadsKeepTheirMarksAcrossRewriteChunks) {
     std::string expected = " 63TS21-Feb-91 14:30:02\r\n";
+    add_numbered_threads(70000);
     for (int i = 0; i < 70000; ++i) {
-        char title[16];
-        std::snprintf(title, sizeof title, "Thread %05d", i);
-        add(title, 1, i);
         char line[24];
         std::snprintf(line, sizeof line, "%c 1thread %05d\r\n", i % 3 ? ' ' : 'R', i);
         expected += line;
@@ -365,11 +371,7 @@ TEST_F(History, SeenBeforeKeepsTheDateOfItsBlock) {
 // and finds what the search would.
 TEST_F(History, LongListLooksUpABlockThatStartsOverInTheIndex) {
     std::string old = " 63TS14-Feb-91 14:30:02\r\n";
-    for (int i = 0; i < 70000; ++i) {
-        char title[16];
-        std::snprintf(title, sizeof title, "Thread %05d", i);
-        add(title, 1, i);
-    }
+    add_numbered_threads(70000);
     char line[24];
     for (int i = 60000; i < 70000; ++i) {
         std::snprintf(line, sizeof line, "R 1thread %05d\r\n", i);

@@ -114,6 +114,21 @@ class FakeTerminal {
     std::atomic<bool> stop_{false};
 };
 
+// The kit on `term`, opened at 25 x 80, as a terminal of the given type in
+// a UTF-8 locale; false when either fails.
+bool start_kit(FakeTerminal& term, const char* type) {
+    kit_reset();
+    setenv("LC_ALL", "C.UTF-8", 1);
+    return term.open(25, 80) && kit::video_init_on(type, term.slave(), term.slave()) == 1;
+}
+
+void end_kit() {
+    video_end();
+    setlocale(LC_ALL, "C");
+    unsetenv("LC_ALL");
+    kit_reset();
+}
+
 // key_wait, with a sentinel key sent should nothing come within 2 s.
 int next_key(FakeTerminal& term, const std::string& bytes) {
     term.send(bytes);
@@ -245,11 +260,8 @@ void count_resize() {
 } // namespace
 
 TEST(KitOnPty, KeysClicksAndResize) {
-    kit_reset();
-    setenv("LC_ALL", "C.UTF-8", 1);
     FakeTerminal term;
-    ASSERT_TRUE(term.open(25, 80));
-    ASSERT_EQ(kit::video_init_on("xterm-256color", term.slave(), term.slave()), 1);
+    ASSERT_TRUE(start_kit(term, "xterm-256color"));
     EXPECT_EQ(rows_last(), 24);
     EXPECT_EQ(cols_last(), 79);
     EXPECT_TRUE(video_has_color());
@@ -327,21 +339,15 @@ TEST(KitOnPty, KeysClicksAndResize) {
     kit_set_resize_handler(nullptr);
 
     video_end();
-    video_end();
-    setlocale(LC_ALL, "C");
-    unsetenv("LC_ALL");
-    kit_reset();
+    end_kit();
 }
 
 // A key sequence cut between two reads is joined within the Esc delay; on
 // a terminal whose mouse key is the older form, clicks and the wheel are
 // read from its three bytes (cell and button each offset by 32).
 TEST(KitOnPty, CutSequencesAndTheOlderMouseForm) {
-    kit_reset();
-    setenv("LC_ALL", "C.UTF-8", 1);
     FakeTerminal term;
-    ASSERT_TRUE(term.open(25, 80));
-    ASSERT_EQ(kit::video_init_on("screen", term.slave(), term.slave()), 1);
+    ASSERT_TRUE(start_kit(term, "screen"));
     std::thread rest([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         term.send("6~");
@@ -362,10 +368,7 @@ TEST(KitOnPty, CutSequencesAndTheOlderMouseForm) {
     EXPECT_EQ(next_key(term, report(2, 0, 0)), VK_ESC);   // right click
     mouse_zone_remove(zone);
 
-    video_end();
-    setlocale(LC_ALL, "C");
-    unsetenv("LC_ALL");
-    kit_reset();
+    end_kit();
 }
 
 // A signal ends the program with the terminal put back, mouse reports
@@ -431,11 +434,8 @@ TEST(KitOnPty, FewColourPairsAreTakenAgain) {
     fclose(f);
     ASSERT_EQ(system(("tic -x -o " + std::string(dir) + " " + source + " 2>/dev/null").c_str()), 0);
     setenv("TERMINFO", dir, 1);
-    kit_reset();
-    setenv("LC_ALL", "C.UTF-8", 1);
     FakeTerminal term;
-    ASSERT_TRUE(term.open(25, 80));
-    ASSERT_EQ(kit::video_init_on("vexlan-fewpairs", term.slave(), term.slave()), 1);
+    ASSERT_TRUE(start_kit(term, "vexlan-fewpairs"));
     int id = win_create(0, 0, 1, 10);
     ASSERT_NE(id, 0);
     win_print(1, 0, 0x14, "k"); // red on blue, shown all along
@@ -467,11 +467,8 @@ TEST(KitOnPty, ResizeThroughOneRowOrColumnKeepsTheScreen) {
         int rows, cols;
     };
     for (Size small : {Size{1, 1}, Size{25, 1}, Size{1, 80}, Size{2, 10}}) {
-        kit_reset();
-        setenv("LC_ALL", "C.UTF-8", 1);
         FakeTerminal term;
-        ASSERT_TRUE(term.open(25, 80));
-        ASSERT_EQ(kit::video_init_on("xterm-256color", term.slave(), term.slave()), 1);
+        ASSERT_TRUE(start_kit(term, "xterm-256color"));
         win_create(0, 0, 1, 79);
         win_print(0, 0, 0x71, "File  Movement  mArking");
         win_create(3, 0, 23, 79);
@@ -482,10 +479,7 @@ TEST(KitOnPty, ResizeThroughOneRowOrColumnKeepsTheScreen) {
         const std::string where = std::to_string(small.rows) + "x" + std::to_string(small.cols);
         EXPECT_EQ(kit::terminal_row_text(0).substr(0, 23), "File  Movement  mArking") << where;
         EXPECT_EQ(kit::terminal_row_text(4).substr(0, 12), "list row one") << where;
-        video_end();
-        setlocale(LC_ALL, "C");
-        unsetenv("LC_ALL");
-        kit_reset();
+        end_kit();
     }
 }
 
@@ -496,11 +490,8 @@ TEST(KitOnPty, ResizeThroughOneRowOrColumnKeepsTheScreen) {
 // between some steps and not others. What the terminal shows is read from
 // an emulated terminal fed with everything written.
 TEST(KitOnPty, ScrolledWindowsShowWhatTheModelHolds) {
-    kit_reset();
-    setenv("LC_ALL", "C.UTF-8", 1);
     FakeTerminal term;
-    ASSERT_TRUE(term.open(25, 80));
-    ASSERT_EQ(kit::video_init_on("xterm-256color", term.slave(), term.slave()), 1);
+    ASSERT_TRUE(start_kit(term, "xterm-256color"));
     const int depth = kit::term_colors();
     win_default_style(STYLE_CLEAR);
     const int windows[] = {win_create(3, 0, 23, 79), win_create(0, 0, 1, 79),
@@ -578,10 +569,7 @@ TEST(KitOnPty, ScrolledWindowsShowWhatTheModelHolds) {
             }
         }
     }
-    video_end();
-    setlocale(LC_ALL, "C");
-    unsetenv("LC_ALL");
-    kit_reset();
+    end_kit();
 }
 
 // A terminal that goes away without a hang-up signal reaching the program
