@@ -323,6 +323,10 @@ int main(int argc, char** argv) {
     if (file_mb(o.dir + "\\" + o.forum + ".MSG") > 0)
         std::printf("messages_s=%.4f\n", time_messages(forum, s));
     std::printf("read_rss_mb=%.1f\n", peak_rss_mb());
+    // The array of threads alone, with its unused room: what a thread costs
+    // in place, against the thread list's bytes.
+    std::printf("thread_array_mb=%.1f\n",
+                double(forum.threads.capacity() * sizeof(Thread)) / (1024 * 1024));
 
     movement_keys(forum, o, count_entries(o.dir + "\\" + o.forum + ".QSN"));
     title_search(forum);

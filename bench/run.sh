@@ -201,6 +201,8 @@ mkdir -p "$work/copy"
 row "writing .VXH and .MRK after F7" C "$(value exit_after_f7_s "$work/pty_c.out")" \
     "$(best "$reps" cp_sync)" 1.5
 qsn_mb=$(stat -c %s "$work/C/orig/HUGE.QSN" | awk '{ printf "%.1f", $1 / 1048576 }')
+row "thread array after reading (peer: QSN size)" C "$(value thread_array_mb "$work/bench_c.out")" \
+    "$qsn_mb" 1.0 MB
 row "peak memory (peer: QSN size + 30 MB)" C "$(value peak_rss_mb "$work/pty_c.out")" \
     "$(echo "$qsn_mb" | awk '{ printf "%.1f", $1 + 30 }')" 1.0 MB
 

@@ -5,6 +5,7 @@
  *
  * Files:
  *   records.cpp         thread order, sections, threads, keyword lists
+ *   thread_numbers.h    a thread's numbers and message statistics
  *   forum_reader.cpp    read_forum: the staged, resumable reading of a forum
  *   thread_list.cpp     stage 1 and 2: the *.QSN thread list and duplicates
  *   history_file.cpp    the *.VXH history: reading stage and writer
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "forum/thread_numbers.h"
 #include "settings/keywords.h"
 
 struct Settings;
@@ -75,112 +77,6 @@ constexpr int SECTION_COUNT = 20;
 constexpr int TITLE_MAX = 24;
 constexpr int SECTION_NAME_MAX = 40;
 
-struct ThreadNumber {
-    int32_t number = 0;
-    int32_t message_count = 0;
-};
-
-// The numbers of a thread in merge order. Nearly every thread has one, so
-// the first is held in place and only a merged thread's numbers go to a
-// heap block: a million threads cost no million allocations. Offers the
-// vector operations the program uses.
-class ThreadNumbers {
-  public:
-    ThreadNumbers() = default;
-    ThreadNumbers(const ThreadNumbers& other) { *this = other; }
-    ThreadNumbers(ThreadNumbers&& other) noexcept { take(other); }
-    ThreadNumbers& operator=(const ThreadNumbers& other) {
-        if (this != &other) {
-            clear();
-            for (const ThreadNumber& n : other)
-                push_back(n);
-        }
-        return *this;
-    }
-    ThreadNumbers& operator=(ThreadNumbers&& other) noexcept {
-        if (this != &other) {
-            release();
-            take(other);
-        }
-        return *this;
-    }
-    ~ThreadNumbers() { release(); }
-
-    size_t size() const { return count_; }
-    bool empty() const { return count_ == 0; }
-    ThreadNumber* begin() { return on_heap() ? store_.heap : &store_.one; }
-    const ThreadNumber* begin() const { return on_heap() ? store_.heap : &store_.one; }
-    ThreadNumber* end() { return begin() + count_; }
-    const ThreadNumber* end() const { return begin() + count_; }
-    ThreadNumber& operator[](size_t i) { return begin()[i]; }
-    const ThreadNumber& operator[](size_t i) const { return begin()[i]; }
-    ThreadNumber& front() { return begin()[0]; }
-    const ThreadNumber& front() const { return begin()[0]; }
-    ThreadNumber& back() { return begin()[count_ - 1]; }
-    const ThreadNumber& back() const { return begin()[count_ - 1]; }
-    void clear() { release(); }
-
-    // Throws std::bad_alloc when a heap block cannot be had.
-    void push_back(const ThreadNumber& n) {
-        if (count_ == 0) {
-            store_.one = n;
-        } else {
-            if (count_ == 1 || count_ == capacity()) grow();
-            store_.heap[count_] = n;
-        }
-        ++count_;
-    }
-
-  private:
-    // The numbers are held in place while there is at most one; a heap
-    // block's room follows from the count (4, then doubled as it fills), so
-    // no field records it.
-    bool on_heap() const { return count_ > 1; }
-    uint32_t capacity() const {
-        uint32_t room = 4;
-        while (room < count_)
-            room *= 2;
-        return room;
-    }
-    // Moves the numbers to a heap block of twice the room.
-    void grow() {
-        uint32_t room = count_ == 1 ? 4 : capacity() * 2;
-        ThreadNumber* block = new ThreadNumber[room];
-        for (uint32_t i = 0; i < count_; ++i)
-            block[i] = begin()[i];
-        if (on_heap()) delete[] store_.heap;
-        store_.heap = block;
-    }
-    void release() {
-        if (on_heap()) delete[] store_.heap;
-        count_ = 0;
-    }
-    void take(ThreadNumbers& other) {
-        store_ = other.store_;
-        count_ = other.count_;
-        other.count_ = 0;
-    }
-
-    union Store {
-        ThreadNumber one;
-        ThreadNumber* heap;
-        Store() : one() {}
-    } store_;
-    uint32_t count_ = 0;
-};
-
-struct MessageStats {
-    DosDateTime first_date;
-    DosDateTime last_date;
-    int32_t message_count = 0;
-    // The messages of the last session addressed to the user. They are
-    // among the messages on disk, so only a thread with statistics has any.
-    int32_t personal_count = 0;
-    int64_t text_start = 0; // start of the thread's last run of messages
-    int64_t text_end = 0;   // end of that run
-    int64_t byte_count = 0;
-};
-
 struct Section {
     std::string name; // at most 40 characters
     int32_t message_count = 0;
@@ -191,9 +87,7 @@ struct Section {
     bool number_preference = false;
 };
 
-// Aligned to a cache line, so that a thread reached at random (in a sort,
-// a look-up) costs one line from memory, not two.
-struct alignas(64) Thread {
+struct Thread {
     char title[TITLE_MAX + 1] = {}; // trailing blanks removed
     // The rule that gave the category and default mark (a REASON_ code of
     // prefs.h), recorded by the categorization as it decides.
@@ -203,28 +97,43 @@ struct alignas(64) Thread {
     uint8_t history_flags = 0;
     uint8_t keyword_flags = 0;
     char mark = ' '; // 'R' download, ' ' bypass
+    // The date of the history block whose line set seen_before (zero: a
+    // line of the history section, which has no date). Beside the title
+    // and flags, which the history's look-ups also touch.
+    DosDateTime seen_block;
     int32_t message_count = 0;
+    // In merge order, at least one; the message statistics live with them.
+    // Its tail padding holds reason_index.
+    [[no_unique_address]] ThreadNumbers numbers;
     // For a keyword reason: the keyword's place in its list.
     int32_t reason_index = -1;
-    std::unique_ptr<MessageStats> stats; // also holds the personal count
-    // In merge order, at least one. Its tail padding holds seen_block.
-    [[no_unique_address]] ThreadNumbers numbers;
-    // The date of the history block whose line set seen_before (zero: a
-    // line of the history section, which has no date).
-    DosDateTime seen_block;
 };
-// A million threads are held at once: every byte here costs a megabyte.
-static_assert(sizeof(Thread) == 64, "Thread grew: check its field order and padding");
+// A million threads are held at once: every byte here costs a megabyte, and
+// the array must cost less than the thread list it was read from (whose
+// entries take some 60 bytes).
+static_assert(sizeof(Thread) == 56, "Thread grew: check its field order and padding");
+
+// Asks for both cache lines a thread may lie across.
+inline void prefetch_thread(const Thread& t) {
+    prefetch(&t);
+    prefetch(reinterpret_cast<const char*>(&t) + sizeof(Thread) - 1);
+}
+
+// The thread's message statistics, null when the message file has none of
+// its messages.
+inline const MessageStats* message_stats(const Thread& t) { return t.numbers.stats(); }
+inline MessageStats* message_stats(Thread& t) { return t.numbers.stats(); }
+// The statistics, made if the thread had none. Throws std::bad_alloc when
+// they cannot be had.
+inline MessageStats& add_message_stats(Thread& t) { return t.numbers.add_stats(); }
 
 // The messages of the last session addressed to the user.
 inline int32_t personal_count(const Thread& t) {
-    return t.stats ? t.stats->personal_count : 0;
+    const MessageStats* s = message_stats(t);
+    return s ? s->personal_count : 0;
 }
 // Throws std::bad_alloc when the statistics cannot be had.
-inline void add_personal_count(Thread& t, int32_t n) {
-    if (!t.stats) t.stats = std::make_unique<MessageStats>();
-    t.stats->personal_count += n;
-}
+inline void add_personal_count(Thread& t, int32_t n) { add_message_stats(t).personal_count += n; }
 
 struct Forum {
     std::string name;

@@ -77,12 +77,6 @@ void complete_writing_order(Forum& forum, WritingOrder& order);
 bool follows_in_writing_order(const Thread& a, const Thread& b);
 // The requests of one thread, added to `requests`.
 void add_requests(const Thread& t, std::vector<int32_t>& requests);
-// Asks for both cache lines of a thread: the array need not start on a
-// line, so a thread's numbers may lie in the next.
-inline void prefetch_thread(const Thread& t) {
-    prefetch(&t);
-    prefetch(reinterpret_cast<const char*>(&t) + sizeof(Thread) - 1);
-}
 
 // The halves of update_forum_files, sharing the write-error flag. Each
 // first writes its temporary file in full (1, or 0 after a reported write

@@ -226,7 +226,7 @@ int32_t thread_of(TitleLookup& l, const TitleIndex& titles, const Forum& forum, 
 }
 
 void end_run(Forum& forum, int32_t thread, int64_t at) {
-    MessageStats& st = *forum.threads[thread].stats;
+    MessageStats& st = *message_stats(forum.threads[thread]);
     st.text_end = at;
     st.byte_count += at - st.text_start;
 }
@@ -244,15 +244,14 @@ MessageStage::Seconds& seconds_of(MessageStage& s, int32_t index) {
 // Dates are compared by their difference in seconds.
 void add_to_stats(MessageStage& s, Thread& t, int32_t index, const Header& h) {
     MessageStage::Seconds& sec = seconds_of(s, index);
-    if (index != s.previous_thread) {
-        if (!t.stats) {
-            t.stats = std::make_unique<MessageStats>();
-            t.stats->first_date = t.stats->last_date = h.date;
-            sec.first = sec.last = h.seconds;
-        }
-        t.stats->text_start = h.start;
+    MessageStats* on_disk = message_stats(t);
+    if (!on_disk) {
+        on_disk = &add_message_stats(t);
+        on_disk->first_date = on_disk->last_date = h.date;
+        sec.first = sec.last = h.seconds;
     }
-    MessageStats& st = *t.stats;
+    if (index != s.previous_thread) on_disk->text_start = h.start;
+    MessageStats& st = *on_disk;
     ++st.message_count;
     if (h.seconds < sec.first) {
         st.first_date = h.date;
@@ -487,14 +486,14 @@ void prefetch_ahead(const MessageStage& s, const Forum& forum) {
     if (s.next_event + FAR < s.events.size()) {
         int32_t t = s.events[s.next_event + FAR].thread;
         if (t >= 0) {
-            prefetch(&forum.threads[size_t(t)]);
+            prefetch_thread(forum.threads[size_t(t)]);
             prefetch(&s.seconds_slot[size_t(t)]);
         }
     }
     if (s.next_event + NEAR < s.events.size()) {
         int32_t t = s.events[s.next_event + NEAR].thread;
         if (t >= 0) {
-            if (const MessageStats* st = forum.threads[size_t(t)].stats.get()) prefetch(st);
+            if (const MessageStats* st = message_stats(forum.threads[size_t(t)])) prefetch(st);
             int32_t slot = s.seconds_slot[size_t(t)];
             if (slot >= 0) prefetch(&s.seconds[size_t(slot)]);
         }

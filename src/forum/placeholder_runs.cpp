@@ -125,7 +125,7 @@ void PlaceholderRuns::format(size_t k, PlaceholderRun& run) const {
     for (size_t j = run.first; j < end; ++j) {
         // The thread first, then (once it has come) its statistics.
         if (j + AHEAD < end) prefetch_thread(threads[order_[j + AHEAD]]);
-        if (j + AHEAD / 2 < end) prefetch(threads[order_[j + AHEAD / 2]].stats.get());
+        if (j + AHEAD / 2 < end) prefetch(message_stats(threads[order_[j + AHEAD / 2]]));
         const Thread& t = threads[order_[j]];
         if (!order_.checked && j > run.first && !follows_in_writing_order(threads[order_[j - 1]], t))
             run.in_order = false;

@@ -207,7 +207,7 @@ void apply_order(std::vector<Thread>& threads, const std::vector<uint32_t>& orde
     for (uint32_t j = 0; j < n; ++j) {
         if (j + 2 * AHEAD < n) prefetch(&at[order[j + 2 * AHEAD]]);
         if (j + AHEAD < n) {
-            prefetch(&threads[at[order[j + AHEAD]]]);
+            prefetch_thread(threads[at[order[j + AHEAD]]]);
             prefetch(&at[held[j + AHEAD]]);
         }
         uint32_t from = at[order[j]];

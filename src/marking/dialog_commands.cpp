@@ -25,13 +25,14 @@ void recategorize(MarkingTurn& t) {
 
 int command_view_text(MarkingTurn& t) {
     const Thread& thread = t.forum.threads[static_cast<size_t>(t.cursor)];
-    if (!thread.stats) {
+    const MessageStats* stats = message_stats(thread);
+    if (!stats) {
         tone(1000, 1);
         return MARK_CONTINUE;
     }
     help_push(HELP_VIEW_TEXT);
-    view_text(t.settings.forum_dir + t.forum.name + ".msg", thread.stats->text_start,
-              thread.stats->text_end, t.settings);
+    view_text(t.settings.forum_dir + t.forum.name + ".msg", stats->text_start, stats->text_end,
+              t.settings);
     help_pop();
     set_full_redraw_needed();
     return MARK_CONTINUE;

@@ -76,8 +76,8 @@ void print_figures_lines(int32_t messages, int64_t bytes, int modem_speed, int a
 } // namespace
 
 int64_t average_message_size(const Forum& forum, const Thread& thread) {
-    if (thread.stats && thread.stats->message_count > 0)
-        return thread.stats->byte_count / thread.stats->message_count;
+    const MessageStats* stats = message_stats(thread);
+    if (stats && stats->message_count > 0) return stats->byte_count / stats->message_count;
     if (thread.section >= 0 && thread.section < SECTION_COUNT) {
         const Section* section = forum.sections[thread.section].get();
         if (section && section->message_count > 0)

@@ -107,8 +107,8 @@ void draw_thread_line(int row, int attr, const Forum& forum, const Thread& threa
     group.put(' ');
     group.text_in(section ? section->name.c_str() : "", 24);
     win_print(row, cols.section_col, attr, group.view());
-    if (thread.stats) {
-        const MessageStats& stats = *thread.stats;
+    if (const MessageStats* on_disk = message_stats(thread)) {
+        const MessageStats& stats = *on_disk;
         group = LineText{}; // "%3d  %5.5s        " or "%3d  %5.5s %5.5s "
         group.number(stats.message_count, 3);
         group.blanks(2);

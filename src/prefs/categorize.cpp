@@ -148,7 +148,7 @@ uint8_t category_reason(const Thread& thread, const Settings& settings) {
     if (settings.history_mode == HISTORY_READ) {
         if (thread.history_flags & read_before) return REASON_HISTORY_READ;
         if (thread.history_flags & seen_before) return REASON_HISTORY_BYPASSED;
-    } else if (settings.history_mode == HISTORY_NONE && thread.stats) {
+    } else if (settings.history_mode == HISTORY_NONE && message_stats(thread)) {
         return REASON_ON_DISK;
     }
     if (const FlagRule* rule = first_flag(thread)) return rule->reason;
@@ -173,7 +173,7 @@ char default_mark(const Thread& thread, const Settings& settings) {
         return settings.skip_complete && personal_count(thread) == thread.message_count ? ' ' : 'R';
     if (settings.history_mode == HISTORY_READ && (thread.history_flags & seen_before))
         return (thread.history_flags & read_before) ? 'R' : ' ';
-    if (settings.history_mode == HISTORY_NONE && thread.stats) return 'R';
+    if (settings.history_mode == HISTORY_NONE && message_stats(thread)) return 'R';
     if (const FlagRule* rule = first_flag(thread)) return rule->preference ? 'R' : ' ';
     if (thread.keyword_flags & section_number_preference) return 'R';
     return ' ';

@@ -111,10 +111,12 @@ void rule_words(const Forum& forum, const Thread& thread, const Settings& settin
         w.rule = "BYPASSED: the history shows it offered before and not marked";
         w.details = history_details(thread);
         return;
-    case REASON_ON_DISK:
+    case REASON_ON_DISK: {
+        const MessageStats* stats = message_stats(thread);
         w.rule = "READ: there is no history file and messages of it are on disk";
-        w.details = "Messages on disk: " + number(thread.stats ? thread.stats->message_count : 0);
+        w.details = "Messages on disk: " + number(stats ? stats->message_count : 0);
         return;
+    }
     case REASON_SECTION_NUMBER:
         w.rule = "SECTION: section " + number(thread.section) + " is a preferred section";
         w.details = "Section " + number(thread.section) + ": " + (section ? section->name : "");

@@ -55,10 +55,9 @@ Snapshot snapshot(const Forum& f) {
                           std::to_string(t.message_count) + "|" + std::to_string(personal_count(t));
         for (const ThreadNumber& n : t.numbers)
             row += "|" + std::to_string(n.number) + ":" + std::to_string(n.message_count);
-        if (t.stats)
-            row += "|" + std::to_string(t.stats->message_count) + "," +
-                   std::to_string(t.stats->byte_count) + "," + std::to_string(t.stats->text_start) +
-                   "," + std::to_string(t.stats->text_end);
+        if (const MessageStats* s = message_stats(t))
+            row += "|" + std::to_string(s->message_count) + "," + std::to_string(s->byte_count) +
+                   "," + std::to_string(s->text_start) + "," + std::to_string(s->text_end);
         s.rows.push_back(row);
     }
     for (const auto& sec : f.sections)

@@ -56,7 +56,7 @@ Outcome scan_with(const std::string& dir, Begin begin, Step step, Percent percen
     end(stage);
     for (const Thread& t : forum.threads) {
         std::string row = std::to_string(t.section) + t.title;
-        if (const MessageStats* st = t.stats.get())
+        if (const MessageStats* st = message_stats(t))
             for (int64_t v : {int64_t(st->first_date.date), int64_t(st->first_date.time),
                               int64_t(st->last_date.date), int64_t(st->last_date.time),
                               int64_t(st->message_count), int64_t(st->personal_count),

@@ -121,7 +121,7 @@ int32_t thread_of(MessageStage& s, const Forum& forum, const Header& h) {
 }
 
 void end_run(Forum& forum, int32_t thread, int64_t at) {
-    MessageStats& st = *forum.threads[thread].stats;
+    MessageStats& st = *message_stats(forum.threads[thread]);
     st.text_end = at;
     st.byte_count += at - st.text_start;
 }
@@ -140,14 +140,14 @@ MessageStage::Seconds& seconds_of(MessageStage& s, int32_t index) {
 void add_to_stats(MessageStage& s, Thread& t, int32_t index, const Header& h) {
     MessageStage::Seconds& sec = seconds_of(s, index);
     if (index != s.previous_thread) {
-        if (!t.stats) {
-            t.stats = std::make_unique<MessageStats>();
-            t.stats->first_date = t.stats->last_date = h.date;
+        if (!message_stats(t)) {
+            MessageStats& made = add_message_stats(t);
+            made.first_date = made.last_date = h.date;
             sec.first = sec.last = h.seconds;
         }
-        t.stats->text_start = h.start;
+        message_stats(t)->text_start = h.start;
     }
-    MessageStats& st = *t.stats;
+    MessageStats& st = *message_stats(t);
     ++st.message_count;
     if (h.seconds < sec.first) {
         st.first_date = h.date;

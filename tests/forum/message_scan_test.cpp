@@ -46,7 +46,7 @@ struct Scan {
         message_stage_end(stage);
     }
     int32_t personal(int i) const { return personal_count(forum.threads[size_t(i)]); }
-    const MessageStats* stats(int i) const { return forum.threads[size_t(i)].stats.get(); }
+    const MessageStats* stats(int i) const { return message_stats(forum.threads[size_t(i)]); }
     bool warned() const {
         return services.altered_warnings == 1;
     }
@@ -246,10 +246,10 @@ TEST(MessageScan, FileThatChangesSizeWhileReadEndsCleanly) {
             EXPECT_EQ(r, STAGE_DONE) << cut;
             int64_t limit = int64_t(cut > bytes.size() ? 2 * bytes.size() : bytes.size());
             for (const Thread& t : s.forum.threads)
-                if (t.stats) {
-                    EXPECT_GE(t.stats->message_count, 1);
-                    EXPECT_LE(t.stats->text_start, t.stats->text_end);
-                    EXPECT_LE(t.stats->text_end, limit);
+                if (const MessageStats* st = message_stats(t)) {
+                    EXPECT_GE(st->message_count, 1);
+                    EXPECT_LE(st->text_start, st->text_end);
+                    EXPECT_LE(st->text_end, limit);
                 }
         }
     scan_plan() = saved;

@@ -82,6 +82,47 @@ TEST(Records, ThreadNumbersKeepOrderAcrossGrowthCopyAndMove) {
     EXPECT_EQ(sum, 9);
 }
 
+// The statistics share the numbers' heap block: making them keeps the
+// numbers, and the numbers' growth, copies and moves keep the statistics.
+TEST(Records, StatisticsTravelWithTheNumbers) {
+    Thread t;
+    t.numbers.push_back({41, 3});
+    EXPECT_EQ(message_stats(t), nullptr);
+    MessageStats& made = add_message_stats(t);
+    EXPECT_EQ(made.message_count, 0);
+    made.byte_count = 1234;
+    ASSERT_EQ(t.numbers.size(), 1u);
+    EXPECT_EQ(t.numbers[0].number, 41);
+    for (int32_t i = 0; i < 9; ++i) // from room for one to room for 16
+        t.numbers.push_back({42 + i, 1});
+    add_personal_count(t, 2);
+    ASSERT_NE(message_stats(t), nullptr);
+    EXPECT_EQ(message_stats(t)->byte_count, 1234);
+    EXPECT_EQ(personal_count(t), 2);
+    EXPECT_EQ(t.numbers.back().number, 50);
+
+    ThreadNumbers copy = t.numbers;
+    copy.stats()->byte_count = 7;
+    EXPECT_EQ(message_stats(t)->byte_count, 1234);
+    Thread moved;
+    moved.numbers = std::move(t.numbers);
+    EXPECT_EQ(message_stats(t), nullptr);
+    EXPECT_EQ(message_stats(moved)->byte_count, 1234);
+    EXPECT_EQ(moved.numbers.size(), 10u);
+
+    moved.numbers.drop_stats(); // the numbers stay
+    EXPECT_EQ(message_stats(moved), nullptr);
+    EXPECT_EQ(moved.numbers[9].number, 50);
+    EXPECT_EQ(add_message_stats(moved).byte_count, 0); // made anew, all zero
+
+    Thread none; // statistics before any number
+    add_message_stats(none).message_count = 5;
+    none.numbers.push_back({1, 1});
+    none.numbers.push_back({2, 1});
+    EXPECT_EQ(message_stats(none)->message_count, 5);
+    EXPECT_EQ(none.numbers[1].number, 2);
+}
+
 // The index answers as the walk from the first thread does: the first thread
 // in array order holding the number, merged numbers included.
 TEST(Records, NumberIndexFindsWhatTheWalkFinds) {

@@ -30,8 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(result == READ_DONE);
     fuzz::check_forum(forum, true);
     for (const Thread& t : forum.threads) {
-        if (!t.stats) continue;
-        const MessageStats& st = *t.stats;
+        const MessageStats* on_disk = message_stats(t);
+        if (!on_disk) continue;
+        const MessageStats& st = *on_disk;
         FUZZ_CHECK(st.message_count >= 0 && st.byte_count >= 0);
         FUZZ_CHECK(st.text_start >= 0 && st.text_start <= st.text_end);
         FUZZ_CHECK(st.text_end <= int64_t(size));

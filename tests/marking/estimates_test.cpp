@@ -31,13 +31,13 @@ TEST(Estimates, AverageMessageSize) {
     f.sections[2]->byte_count = 10000;
     f.sections[3]->message_count = 2;
     f.sections[3]->byte_count = 200000; // above 16 bits: kept whole
-    f.threads[0].stats = std::make_unique<MessageStats>();
-    f.threads[0].stats->message_count = 3;
-    f.threads[0].stats->byte_count = 900;
+    MessageStats& on_disk = add_message_stats(f.threads[0]);
+    on_disk.message_count = 3;
+    on_disk.byte_count = 900;
     EXPECT_EQ(average_message_size(f, f.threads[0]), 300);
     EXPECT_EQ(average_message_size(f, f.threads[1]), 2500);
     EXPECT_EQ(average_message_size(f, f.threads[2]), 100000);
-    f.threads[0].stats->message_count = 0; // never a division by zero
+    on_disk.message_count = 0; // never a division by zero
     f.sections[1]->message_count = 0;
     EXPECT_EQ(average_message_size(f, f.threads[0]), 1000);
 }
@@ -47,9 +47,9 @@ TEST(Estimates, MarkingAndUnmarkingAreExact) {
     Settings s;
     Forum f;
     fill_forum(f, {{0, 1, 2}}, 7);
-    f.threads[1].stats = std::make_unique<MessageStats>();
-    f.threads[1].stats->message_count = 3;
-    f.threads[1].stats->byte_count = 1000;
+    MessageStats& on_disk = add_message_stats(f.threads[1]);
+    on_disk.message_count = 3;
+    on_disk.byte_count = 1000;
     f.threads[0].mark = 'R';
     update_thread_estimate(f, 0, s);
     EXPECT_EQ(f.marked_messages, 7);
@@ -241,9 +241,9 @@ TEST(Estimates, DefaultMarksOfTheFirstCategorization) {
     add_thread(forum, "wanted", 1, 1, 4);  // PREFERENCE: 4 messages of 300 bytes
     add_thread(forum, "other", 1, 2, 7);   // UNKNOWN: not counted
     add_thread(forum, "on disk", 1, 3, 2); // READ: its own size, 1500 a message
-    forum.threads[2].stats = std::make_unique<MessageStats>();
-    forum.threads[2].stats->message_count = 2;
-    forum.threads[2].stats->byte_count = 3000;
+    MessageStats& on_disk = add_message_stats(forum.threads[2]);
+    on_disk.message_count = 2;
+    on_disk.byte_count = 3000;
     int32_t all_before = all_forums_messages;
     categorize_forum(forum, true, settings);
     add_default_marks_to_estimates(forum, settings);

@@ -47,13 +47,13 @@ TEST(ListScreen, ColumnsOfBothFormats) {
     f.sections[4]->name = "Hardware and repairs";
     std::snprintf(f.threads[0].title, sizeof f.threads[0].title, "Disk controller cards");
     f.threads[0].mark = 'R';
-    f.threads[0].stats = std::make_unique<MessageStats>();
-    f.threads[0].stats->message_count = 12;
-    f.threads[0].stats->first_date = date(2, 13);
-    f.threads[0].stats->last_date = date(3, 1);
-    f.threads[1].stats = std::make_unique<MessageStats>();
-    f.threads[1].stats->message_count = 1;
-    f.threads[1].stats->first_date = date(2, 20);
+    MessageStats& twelve = add_message_stats(f.threads[0]);
+    twelve.message_count = 12;
+    twelve.first_date = date(2, 13);
+    twelve.last_date = date(3, 1);
+    MessageStats& one = add_message_stats(f.threads[1]);
+    one.message_count = 1;
+    one.first_date = date(2, 20);
     struct Item {
         int col, width;
         const char* text;
@@ -114,12 +114,12 @@ TEST(ListScreen, ThreadLineIsItsPrintfFormats) {
         t.message_count = counts[rng() % std::size(counts)];
         t.mark = marks[rng() % std::size(marks)];
         std::snprintf(t.title, sizeof t.title, "%s", titles[rng() % std::size(titles)]);
-        t.stats.reset();
+        t.numbers.drop_stats();
         if (rng() % 3) {
-            t.stats = std::make_unique<MessageStats>();
-            t.stats->message_count = counts[rng() % std::size(counts)];
-            t.stats->first_date.date = uint16_t(rng());
-            t.stats->last_date.date = uint16_t(rng());
+            MessageStats& stats = add_message_stats(t);
+            stats.message_count = counts[rng() % std::size(counts)];
+            stats.first_date.date = uint16_t(rng());
+            stats.last_date.date = uint16_t(rng());
         }
         screen.settings.display_format = rng() % 2 ? DISPLAY_THREAD_FIRST : DISPLAY_MESSAGES_FIRST;
         screen.settings.date_format = rng() % 2 ? DATE_MONTH_FIRST : DATE_DAY_FIRST;
@@ -133,7 +133,7 @@ TEST(ListScreen, ThreadLineIsItsPrintfFormats) {
         };
         lay(cols.thread_col, "%3d  %c  %-24.24s ", t.message_count, t.mark, t.title);
         lay(cols.section_col, " %2d %-24.24s", t.section, f.sections[size_t(t.section)]->name.c_str());
-        if (t.stats) {
+        if (const MessageStats* stats = message_stats(t)) {
             auto day_month = [&](DosDateTime d) {
                 int day = d.date & 0x1F, month = (d.date >> 5) & 0x0F;
                 char text[8];
@@ -143,12 +143,12 @@ TEST(ListScreen, ThreadLineIsItsPrintfFormats) {
                     std::snprintf(text, sizeof text, "%02d/%02d", day, month);
                 return std::string(text);
             };
-            std::string first = day_month(t.stats->first_date);
-            if (t.stats->message_count <= 1)
-                lay(cols.disk_col, "%3d  %5.5s        ", t.stats->message_count, first.c_str());
+            std::string first = day_month(stats->first_date);
+            if (stats->message_count <= 1)
+                lay(cols.disk_col, "%3d  %5.5s        ", stats->message_count, first.c_str());
             else
-                lay(cols.disk_col, "%3d  %5.5s %5.5s ", t.stats->message_count, first.c_str(),
-                    day_month(t.stats->last_date).c_str());
+                lay(cols.disk_col, "%3d  %5.5s %5.5s ", stats->message_count, first.c_str(),
+                    day_month(stats->last_date).c_str());
         }
         win_select(screen.id);
         draw_thread_line(2, 0x17, f, t, screen.settings);

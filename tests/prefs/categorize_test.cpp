@@ -329,7 +329,7 @@ void build(Forum& forum, Settings& settings, const ThreadSetup& c) {
     add_thread(forum, "Flame war", 1, 100, c.messages);
     Thread& t = forum.threads[0];
     t.history_flags = c.history;
-    if (c.stats) t.stats = std::make_unique<MessageStats>();
+    if (c.stats) add_message_stats(t);
     if (c.personal) add_personal_count(t, c.personal);
     for (int list = SS; list <= GN; ++list)
         add_keyword(list_of(forum, List(list)), "nothing*like*it");
@@ -522,7 +522,7 @@ TEST(Categorize, OnlyTheFirstCallSetsTheDefaultMarks) {
     add_thread(forum, "wanted", 1, 1, 4); // PREFERENCE
     add_thread(forum, "other", 1, 2, 7);  // UNKNOWN
     add_thread(forum, "on disk", 1, 3, 2); // READ
-    forum.threads[2].stats = std::make_unique<MessageStats>();
+    add_message_stats(forum.threads[2]);
     auto marks = [&] { // by title: a later call may change the order
         std::vector<std::string> m;
         for (const Thread& t : forum.threads)

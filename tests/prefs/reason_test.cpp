@@ -158,8 +158,7 @@ void build(Forum& forum, Settings& settings, const Case& c) {
     t.seen_block = {static_cast<uint16_t>(11 * 512 + 2 * 32 + 14),
                     static_cast<uint16_t>(14 * 2048 + 30 * 32 + 1)};
     if (c.stats) {
-        t.stats = std::make_unique<MessageStats>();
-        t.stats->message_count = 2;
+        add_message_stats(t).message_count = 2;
     }
     if (c.personal) add_personal_count(t, c.personal);
     for (int list = SS; list <= GN; ++list)
