@@ -183,13 +183,22 @@ row "categorizing titles x keywords" B "$(value categorize_s "$work/bench_b.out"
     "$(best "$reps" grep -c -i -F -f "$work/B/plain.txt" "$work/B/FORUMS/BIG.titles")" 3.0
 
 echo "== whole program, keys, exit and memory"
-pty "$work/C" --keys "$keys" --walk
-cp "$work/pty.out" "$work/pty_c.out"
-"$build/bench/pty_bench" --dir "$work" --wait "$(head -c 20 "$work/lines.txt")" --keys "$keys" \
-    --quit q -- less "$work/lines.txt" > "$work/less.out"
+# The per-key figures move with what else the machine runs, so each is the
+# best of a few runs, Vexlan's and less's in turn, as is the time of the exit;
+# the memory figure is the largest of the runs.
+values_of() { # KEY FILE...: the values of KEY in the files, smallest first
+    local f
+    for f in "${@:2}"; do value "$1" "$f"; done | sort -g
+}
+for i in 1 2 3; do
+    pty "$work/C" --keys "$keys" --walk
+    cp "$work/pty.out" "$work/pty_c$i.out"
+    "$build/bench/pty_bench" --dir "$work" --wait "$(head -c 20 "$work/lines.txt")" --keys "$keys" \
+        --quit q -- less "$work/lines.txt" > "$work/less$i.out"
+done
 for k in down pgdn endhome; do
-    row "CPU per key: $k" C "$(value "key_${k}_us" "$work/pty_c.out")" \
-        "$(value "key_${k}_us" "$work/less.out")" 1.0 us
+    row "CPU per key: $k" C "$(values_of "key_${k}_us" "$work"/pty_c[0-9]*.out | head -n 1)" \
+        "$(values_of "key_${k}_us" "$work"/less[0-9]*.out | head -n 1)" 1.0 us
 done
 # The mark file takes the letter case of its neighbours (HUGE.titles stands
 # beside it, so it is HUGE.mrk): both files are found in any case, or cp
@@ -198,12 +207,14 @@ cp_sync() {
     cp "$work"/C/FORUMS/HUGE.[Vv][Xx][Hh] "$work"/C/FORUMS/HUGE.[Mm][Rr][Kk] "$work/copy/" && sync
 }
 mkdir -p "$work/copy"
-row "writing .VXH and .MRK after F7" C "$(value exit_after_f7_s "$work/pty_c.out")" \
+f7_s=$(values_of exit_after_f7_s "$work"/pty_c[0-9]*.out | head -n 1)
+row "writing .VXH and .MRK after F7" C "$f7_s" \
     "$(best "$reps" cp_sync)" 1.5
 qsn_mb=$(stat -c %s "$work/C/orig/HUGE.QSN" | awk '{ printf "%.1f", $1 / 1048576 }')
 row "thread array after reading (peer: QSN size)" C "$(value thread_array_mb "$work/bench_c.out")" \
     "$qsn_mb" 1.0 MB
-row "peak memory (peer: QSN size + 30 MB)" C "$(value peak_rss_mb "$work/pty_c.out")" \
+peak_mb=$(values_of peak_rss_mb "$work"/pty_c[0-9]*.out | tail -n 1)
+row "peak memory (peer: QSN size + 30 MB)" C "$peak_mb" \
     "$(echo "$qsn_mb" | awk '{ printf "%.1f", $1 + 30 }')" 1.0 MB
 
 echo "== whole program, the walk with F7"

@@ -15,24 +15,24 @@
 #include <cstdlib>
 #include <cstring>
 #include <curses.h>
+#include <map>
 #include <poll.h>
 #include <string>
+#include <string_view>
 #include <termios.h>
 #include <unistd.h>
-#include <vector>
 
 #include "screen/terminal.h"
 
 namespace kit {
 namespace {
 
-struct KeyString {
-    std::string bytes;
-    int code;
-};
-
 int input_fd = -1;
-std::vector<KeyString> key_strings; // longest first
+// The key strings and their codes, in byte order: the strings that begin
+// with given bytes stand together, so a look-up is a search, not a walk
+// through every key at every key. A string bound twice keeps its first code.
+std::map<std::string, int, std::less<>> key_codes;
+size_t longest_key = 0;
 std::string mouse_prefix;           // the description's mouse key
 std::string ahead;                  // read and not yet taken
 size_t taken = 0;
@@ -69,11 +69,16 @@ bool starts(const std::string& bytes) {
     return ahead.compare(taken, bytes.size(), bytes) == 0;
 }
 
+std::string_view rest() {
+    return std::string_view(ahead).substr(taken);
+}
+
 // Whether what is left is a proper beginning of a key string.
 bool begins_some_key() {
     const size_t n = left();
-    for (const KeyString& k : key_strings)
-        if (k.bytes.size() > n && k.bytes.compare(0, n, ahead, taken, n) == 0) return true;
+    auto k = key_codes.lower_bound(rest()); // the first that could begin so
+    if (k != key_codes.end() && k->first == rest()) ++k;
+    if (k != key_codes.end() && k->first.starts_with(rest())) return true;
     return !mouse_prefix.empty() && mouse_prefix.size() > n &&
            mouse_prefix.compare(0, n, ahead, taken, n) == 0;
 }
@@ -121,11 +126,17 @@ bool take_mouse_report() {
     return true;
 }
 
-// The key string that what is left starts with, longest first.
-const KeyString* matching_key() {
-    for (const KeyString& k : key_strings)
-        if (k.bytes.size() <= left() && starts(k.bytes)) return &k;
-    return nullptr;
+// The longest key string that what is left starts with: its length and
+// code, or false.
+bool matching_key(size_t* length, int* code) {
+    for (size_t n = std::min(left(), longest_key); n > 0; --n) {
+        auto k = key_codes.find(rest().substr(0, n));
+        if (k == key_codes.end()) continue;
+        *length = n;
+        *code = k->second;
+        return true;
+    }
+    return false;
 }
 
 int escape_delay_ms() {
@@ -139,7 +150,8 @@ void key_reader_start(int fd) {
     ahead.clear();
     taken = 0;
     resize_owed = false;
-    key_strings.clear();
+    key_codes.clear();
+    longest_key = 0;
     mouse_prefix.clear();
     // Curses' own codes and those it gives the description's further keys.
     for (int code = KEY_MIN; code < KEY_MAX + 1024; ++code)
@@ -151,18 +163,17 @@ void key_reader_start(int fd) {
             if (bytes.empty()) continue;
             if (code == KEY_MOUSE)
                 mouse_prefix = bytes;
-            else
-                key_strings.push_back(KeyString{bytes, code});
+            else if (key_codes.emplace(bytes, code).second)
+                longest_key = std::max(longest_key, bytes.size());
         }
-    std::stable_sort(key_strings.begin(), key_strings.end(),
-                     [](const KeyString& a, const KeyString& b) { return a.bytes.size() > b.bytes.size(); });
 }
 
 void key_reader_stop() {
     input_fd = -1;
     ahead.clear();
     taken = 0;
-    key_strings.clear();
+    key_codes.clear();
+    longest_key = 0;
 }
 
 bool key_reader_next(bool* is_code, int* value, int timeout_ms) {
@@ -187,10 +198,10 @@ bool key_reader_next(bool* is_code, int* value, int timeout_ms) {
             return true;
         }
     }
-    if (const KeyString* k = matching_key()) {
-        taken += k->bytes.size();
+    size_t length = 0;
+    if (matching_key(&length, value)) {
+        taken += length;
         *is_code = true;
-        *value = k->code;
         return true;
     }
     *is_code = false;

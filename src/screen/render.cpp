@@ -122,10 +122,16 @@ void set_pen(int attr) {
     pen = attr;
 }
 
-void send_cell(int row, int col, Cell cell) {
-    move_to(row, col);
-    set_pen(cell.attr);
-    out += strings.glyph[cell.ch];
+// Sent for most cells of a changed row: the usual case (the cursor there
+// already, the pen set, a one-byte glyph) is kept short.
+[[gnu::always_inline]] inline void send_cell(int row, int col, Cell cell) {
+    if (row != at_row || col != at_col) move_to(row, col);
+    if (cell.attr != pen) set_pen(cell.attr);
+    const std::string& glyph = strings.glyph[cell.ch];
+    if (glyph.size() == 1)
+        out.push_back(glyph[0]);
+    else
+        out += glyph;
     // In the last column the cursor waits there (or has wrapped): where it
     // is next is not relied on.
     if (++at_col >= term_cols) at_row = at_col = -1;

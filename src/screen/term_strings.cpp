@@ -165,7 +165,9 @@ void term_move(std::string& out, const TermStrings& strings, int row, int col) {
 }
 
 void term_band(std::string& out, const TermStrings& strings, int top, int bottom) {
-    out += expanded(strings.band_template, top, bottom);
+    auto [band, made] = strings.band_by_rows.try_emplace({top, bottom});
+    if (made) band->second = expanded(strings.band_template, top, bottom);
+    out += band->second;
 }
 
 } // namespace kit

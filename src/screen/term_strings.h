@@ -6,7 +6,9 @@
  */
 #pragma once
 
+#include <map>
 #include <string>
+#include <utility>
 
 namespace kit {
 
@@ -42,6 +44,9 @@ struct TermStrings {
     // Parameterised strings, expanded as they are sent.
     std::string move_template, band_template;
     bool move_is_ansi = false;
+    // The bands a run sets are few (the list's rows, the whole screen), and
+    // each scrolled line sets one twice: each band is expanded once.
+    mutable std::map<std::pair<int, int>, std::string> band_by_rows;
     std::string attribute_on[4]; // bold, reverse, dim, underline
     std::string own_colours;     // back to the terminal's own colours
     std::string glyph[256];      // by code page 437 byte

@@ -120,10 +120,10 @@ void compose_span(int row, int col, int count, Cell* out) {
     for (int id : z) { // bottom first: each window covers what lies below
         const Window& w = windows[id];
         if (!w.visible()) continue;
-        if (row >= w.top && row <= w.bottom) {
+        const int first = std::max(w.left, col), end = std::min(w.right, last) + 1;
+        if (row >= w.top && row <= w.bottom && first < end) {
             const Cell* cells = &w.cells[static_cast<size_t>(row - w.top) * w.width()];
-            for (int c = std::max(w.left, col); c <= std::min(w.right, last); ++c)
-                out[c - col] = cells[c - w.left];
+            std::copy(cells + (first - w.left), cells + (end - w.left), out + (first - col));
         }
         // The shadow: two columns right of the window below its top row,
         // and the row under it from its third column on.
