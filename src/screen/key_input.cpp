@@ -160,7 +160,7 @@ int failed_reads = 0;
 // read; one that comes between the last update and the read would wait for
 // the next key. So the read is cut into quiet intervals, after each of
 // which the size is looked at.
-constexpr int QUIET_INTERVAL_MS = 250;
+constexpr int QUIET_INTERVAL_MS = KEY_WAIT_MS;
 
 // One key from the terminal; 0 when what came gives none.
 int read_key(bool* from_mouse) {

@@ -1,6 +1,8 @@
 /*
  * The terminal's input, read a block at a time: a key's whole sequence
- * usually comes in one read, where curses would wait and read byte by byte.
+ * usually comes in one read, where curses would wait and read byte by byte,
+ * and waiting for it is the read itself (the terminal ends a read that finds
+ * nothing for a while), not a poll before it.
  * Sequences are matched against the key strings of the terminal's
  * description (the ones curses binds to its key codes); a sequence begun
  * but not complete gets the Esc delay for its rest, and what matches none
@@ -38,6 +40,7 @@ std::string ahead;                  // read and not yet taken
 size_t taken = 0;
 MouseReport mouse;
 bool resize_owed = false;
+bool timed_reads = false; // a read ends by itself after KEY_WAIT_MS
 
 // Reads what the terminal has within timeout_ms onto `ahead`. False when
 // nothing came; a resize signal that breaks the wait is noted.
@@ -47,16 +50,18 @@ bool read_more(int timeout_ms) {
         ahead.clear();
         taken = 0;
     }
-    struct pollfd p = {input_fd, POLLIN, 0};
-    int ready = poll(&p, 1, timeout_ms);
-    if (ready < 0 && errno == EINTR) {
-        if (take_signalled_resize()) resize_owed = true;
-        return false;
+    if (!timed_reads || timeout_ms != KEY_WAIT_MS) {
+        struct pollfd p = {input_fd, POLLIN, 0};
+        int ready = poll(&p, 1, timeout_ms);
+        if (ready < 0 && errno == EINTR && take_signalled_resize()) resize_owed = true;
+        if (ready <= 0) return false;
     }
-    if (ready <= 0) return false;
     char block[512];
     ssize_t n = read(input_fd, block, sizeof block);
-    if (n <= 0) return false; // a terminal gone: the caller counts failures
+    if (n < 0 && errno == EINTR && take_signalled_resize()) resize_owed = true;
+    // Nothing: the wait is over, or the terminal is gone (the caller tells
+    // them apart by the time it took, and counts failures).
+    if (n <= 0) return false;
     ahead.append(block, static_cast<size_t>(n));
     return true;
 }
@@ -139,6 +144,18 @@ bool matching_key(size_t* length, int* code) {
     return false;
 }
 
+// A read returns what has come, or nothing once KEY_WAIT_MS passed without
+// input. Saved as curses' program mode, so that its resets keep it.
+void start_timed_reads(int fd) {
+    termios t;
+    timed_reads = false;
+    if (fd < 0 || tcgetattr(fd, &t) != 0) return;
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = KEY_WAIT_MS / 100;
+    timed_reads = tcsetattr(fd, TCSANOW, &t) == 0;
+    def_prog_mode();
+}
+
 int escape_delay_ms() {
     return std::max(get_escdelay(), 0);
 }
@@ -150,6 +167,7 @@ void key_reader_start(int fd) {
     ahead.clear();
     taken = 0;
     resize_owed = false;
+    start_timed_reads(fd);
     key_codes.clear();
     longest_key = 0;
     mouse_prefix.clear();
@@ -170,6 +188,7 @@ void key_reader_start(int fd) {
 
 void key_reader_stop() {
     input_fd = -1;
+    timed_reads = false;
     ahead.clear();
     taken = 0;
     key_codes.clear();

@@ -14,7 +14,13 @@ struct MouseReport {
     int button = 0; // 1 left, 2 middle, 3 right, 4 wheel up, 5 wheel down
 };
 
-// Learns the key strings of the running terminal, reading from `fd`.
+// A wait of this long for a key is left to the read itself: the terminal
+// is set to end a read that long without input, so that waiting for a key
+// costs one call instead of a poll and a read.
+constexpr int KEY_WAIT_MS = 300;
+
+// Learns the key strings of the running terminal, reading from `fd`, and
+// sets the terminal's timed read (curses keeps it as its program mode).
 void key_reader_start(int fd);
 void key_reader_stop();
 // The next unit within timeout_ms (negative: no limit): a curses key code

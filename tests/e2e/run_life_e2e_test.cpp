@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -303,6 +304,34 @@ TEST(Signals, EveryEndingSignalRestoresTheTerminal) {
         const size_t mouse_on = out.rfind("1000h");
         ASSERT_NE(mouse_on, std::string::npos) << sig;
         EXPECT_NE(out.find("1000l", mouse_on), std::string::npos) << sig;
+    }
+}
+
+// The program sets the terminal's reads to end by themselves; whether it
+// ends by itself or by a signal, the terminal is left in its line mode with
+// reads that wait, as a new terminal starts.
+TEST(Signals, TerminalModesComeBackAsTheyWere) {
+    for (int sig : {0, SIGHUP, SIGTERM}) {
+        e2e::Scratch dir;
+        one_forum(dir);
+        auto s = e2e::start({.dir = dir.path});
+        ASSERT_TRUE(s->wait_for_text("Only thread")) << sig << s->screen_text();
+        termios during{};
+        ASSERT_EQ(::tcgetattr(s->fd, &during), 0);
+        EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u) << sig;
+        const int master = ::dup(s->fd); // the session closes its own at the end
+        if (sig == 0)
+            s->send(e2e::key::alt('C'));
+        else
+            ::kill(s->pid, sig);
+        ASSERT_TRUE(s->wait_exit()) << sig;
+        termios after{};
+        const int got = ::tcgetattr(master, &after);
+        ::close(master);
+        ASSERT_EQ(got, 0);
+        EXPECT_EQ(after.c_lflag & (ICANON | ECHO), tcflag_t(ICANON | ECHO)) << sig;
+        EXPECT_EQ(after.c_cc[VMIN], 1) << sig;
+        EXPECT_EQ(after.c_cc[VTIME], 0) << sig;
     }
 }
 

@@ -20,12 +20,13 @@ namespace fs = std::filesystem;
 namespace e2e {
 namespace {
 
-// The process sleeps in poll or select: curses waits for the terminal.
+// The process sleeps waiting for the terminal: in poll or select, or in
+// the terminal's read itself (wait_woken), which ends after a while.
 bool waits_for_input(pid_t pid) {
     std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
     std::string where;
     wchan >> where;
-    return where == "do_sys_poll" || where == "do_select" ||
+    return where == "do_sys_poll" || where == "do_select" || where == "wait_woken" ||
            where.rfind("poll_schedule_timeout", 0) == 0;
 }
 
