@@ -3,6 +3,7 @@
  * date form of its message dates, and the column-header overlay that points
  * down into the list's columns.
  */
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -59,6 +60,19 @@ struct LineText {
     std::string_view view() const { return std::string_view(text, length); }
 };
 
+// A screen row being put together: blanks, with each column group laid
+// in at its column (cut at the row's end), then sent as one run. A row
+// drawn again as it was then changes no cell of the window at all.
+struct RowText {
+    std::string text;
+    explicit RowText(int width) : text(static_cast<size_t>(std::max(width, 0)), ' ') {}
+    void lay(int col, std::string_view group) {
+        if (col < 0 || static_cast<size_t>(col) >= text.size()) return;
+        text.replace(static_cast<size_t>(col), std::min(group.size(), text.size() - col),
+                     group.substr(0, text.size() - col));
+    }
+};
+
 void two_digits(char* out, int value) { // "%02d" of 0 to 99
     out[0] = static_cast<char>('0' + value / 10);
     out[1] = static_cast<char>('0' + value % 10);
@@ -89,7 +103,7 @@ int mark_cell_attr(int line_attr, int reverse_attr) {
 void draw_thread_line(int row, int attr, const Forum& forum, const Thread& thread,
                       const Settings& settings) {
     const ColumnLayout& cols = column_layout(settings.display_format);
-    win_fill(row, 0, cols_last() + 1, ' ', attr);
+    RowText line(cols_last() + 1);
     LineText group; // "%3d  %c  %-24.24s "
     group.number(thread.message_count, 3);
     group.blanks(2);
@@ -97,7 +111,7 @@ void draw_thread_line(int row, int attr, const Forum& forum, const Thread& threa
     group.blanks(2);
     group.text_in(thread.title, 24);
     group.put(' ');
-    win_print(row, cols.thread_col, attr, group.view());
+    line.lay(cols.thread_col, group.view());
     const Section* section = thread.section >= 0 && thread.section < SECTION_COUNT
                                  ? forum.sections[thread.section].get()
                                  : nullptr;
@@ -106,7 +120,7 @@ void draw_thread_line(int row, int attr, const Forum& forum, const Thread& threa
     group.number(thread.section, 2);
     group.put(' ');
     group.text_in(section ? section->name.c_str() : "", 24);
-    win_print(row, cols.section_col, attr, group.view());
+    line.lay(cols.section_col, group.view());
     if (const MessageStats* on_disk = message_stats(thread)) {
         const MessageStats& stats = *on_disk;
         group = LineText{}; // "%3d  %5.5s        " or "%3d  %5.5s %5.5s "
@@ -120,8 +134,9 @@ void draw_thread_line(int row, int attr, const Forum& forum, const Thread& threa
             group.text_in(format_short_date(stats.last_date, settings.date_format), 5);
             group.put(' ');
         }
-        win_print(row, cols.disk_col, attr, group.view());
+        line.lay(cols.disk_col, group.view());
     }
+    win_print(row, 0, attr, line.text);
     if (thread.mark != ' ') {
         int normal = 0, reverse = 0, bright = 0, border = 0;
         win_get_colors(&normal, &reverse, &bright, &border);
