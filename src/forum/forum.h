@@ -30,8 +30,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
 #include "forum/thread_numbers.h"
+#include "platform/platform.h"
 #include "settings/keywords.h"
 
 struct Settings;
