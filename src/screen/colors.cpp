@@ -4,6 +4,9 @@
  */
 #include "screen/colors.h"
 
+#include <array>
+#include <cstddef>
+
 namespace kit {
 namespace {
 
@@ -62,11 +65,20 @@ int vga_rgb(int pc) {
 }
 
 int xterm256_of_pc(int pc) {
-    int best = 16;
-    for (int index = 17; index < 256; ++index)
-        if (distance(xterm256_rgb(index), vga_rgb(pc)) < distance(xterm256_rgb(best), vga_rgb(pc)))
-            best = index;
-    return best;
+    // Each attribute's colours ask for one of the 16: the search over the
+    // 240 colours is made once for each, not for each of the 256 attributes.
+    static const std::array<int, 16> nearest = [] {
+        std::array<int, 16> found{};
+        for (int c = 0; c < 16; ++c) {
+            int best = 16;
+            for (int index = 17; index < 256; ++index)
+                if (distance(xterm256_rgb(index), vga_rgb(c)) < distance(xterm256_rgb(best), vga_rgb(c)))
+                    best = index;
+            found[static_cast<std::size_t>(c)] = best;
+        }
+        return found;
+    }();
+    return nearest[static_cast<std::size_t>(pc & 15)];
 }
 
 int colors_for_terminal(int colors, int pairs, bool direct) {

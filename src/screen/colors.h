@@ -1,7 +1,6 @@
 /*
  * PC text attributes on a terminal: which colours, and what a terminal
- * without colour shows instead. Pure, so it is tested
- * without a terminal.
+ * without colour shows instead. Pure, so it is tested without a terminal.
  */
 #pragma once
 

@@ -70,10 +70,6 @@ size_t left() {
     return ahead.size() - taken;
 }
 
-bool starts(const std::string& bytes) {
-    return ahead.compare(taken, bytes.size(), bytes) == 0;
-}
-
 std::string_view rest() {
     return std::string_view(ahead).substr(taken);
 }
@@ -84,8 +80,7 @@ bool begins_some_key() {
     auto k = key_codes.lower_bound(rest()); // the first that could begin so
     if (k != key_codes.end() && k->first == rest()) ++k;
     if (k != key_codes.end() && k->first.starts_with(rest())) return true;
-    return !mouse_prefix.empty() && mouse_prefix.size() > n &&
-           mouse_prefix.compare(0, n, ahead, taken, n) == 0;
+    return mouse_prefix.size() > n && std::string_view(mouse_prefix).starts_with(rest());
 }
 
 // The number in the SGR report at `at`, up to `end_chars`; -1 when cut.
@@ -207,7 +202,7 @@ bool key_reader_next(bool* is_code, int* value, int timeout_ms) {
     // A sequence begun gets the Esc delay for each further block.
     while (begins_some_key() && read_more(escape_delay_ms())) {
     }
-    if (!mouse_prefix.empty() && left() >= mouse_prefix.size() && starts(mouse_prefix)) {
+    if (!mouse_prefix.empty() && rest().starts_with(mouse_prefix)) {
         bool whole = take_mouse_report();
         while (!whole && read_more(escape_delay_ms()))
             whole = take_mouse_report();

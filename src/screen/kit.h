@@ -17,9 +17,10 @@
  *
  * The screen is drawn by the kit from its own model of the windows' cells:
  * only the cells that changed are sent to the terminal. Curses sets the
- * terminal up, names its keys and puts it back. Menus, lists and entry fields are drawn by the kit on that model too (not
- * by the curses menu and form libraries), so that hiding, showing and a
- * terminal resize redraw everything, code page 437 glyphs included.
+ * terminal up, names its keys and puts it back. Menus, lists and entry
+ * fields are drawn by the kit on that model too (not by the curses menu and
+ * form libraries), so that hiding, showing and a terminal resize redraw
+ * everything, code page 437 glyphs included.
  *
  * Files:
  *   terminal.cpp       terminal set-up and restore, signals, colour support, tone

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <curses.h>
 #include <term.h>
 
@@ -54,7 +55,17 @@ constexpr int attribute_ncv_bits[4] = {32, 4, 16, 2};
 struct LookParts {
     std::string set_fg, set_bg;
     int no_colour_video = 0; // ncv: attributes not shown with colours
+    // Each colour's string, expanded once: the 256 attributes share 16
+    // foregrounds and 16 backgrounds.
+    std::map<int, std::string> fg_of, bg_of;
 };
+
+const std::string& colour_string(std::map<int, std::string>& known, const std::string& format,
+                                 int colour) {
+    auto [at, made] = known.try_emplace(colour);
+    if (made) at->second = expanded(format, colour, 0);
+    return at->second;
+}
 
 LookParts look_parts() {
     LookParts parts;
@@ -68,7 +79,7 @@ LookParts look_parts() {
     return parts;
 }
 
-TermStrings::Look look_of(const TermStrings& strings, const LookParts& parts, int attr, int depth) {
+TermStrings::Look look_of(const TermStrings& strings, LookParts& parts, int attr, int depth) {
     CursesLook look = look_for_attribute(attr, depth);
     TermStrings::Look l;
     // Grey on black is the terminal's own colours at 8 and 16 colours, as
@@ -76,7 +87,8 @@ TermStrings::Look look_of(const TermStrings& strings, const LookParts& parts, in
     l.own_colours = depth == DEPTH_MONO ||
                     ((depth == DEPTH_8 || depth == DEPTH_16) && look.fg == 7 && look.bg == 0);
     if (!l.own_colours)
-        l.colours = expanded(parts.set_fg, look.fg, 0) + expanded(parts.set_bg, look.bg, 0);
+        l.colours = colour_string(parts.fg_of, parts.set_fg, look.fg) +
+                    colour_string(parts.bg_of, parts.set_bg, look.bg);
     // Attributes the terminal cannot show together with colours are left
     // out when colours are on.
     int ncv = l.own_colours ? 0 : parts.no_colour_video;
@@ -120,7 +132,7 @@ void term_strings_load(TermStrings& strings, int depth, bool utf8) {
     strings.own_colours = capability("op");
     for (int i = 0; i < 4; ++i)
         strings.attribute_on[i] = capability(attribute_names[i]);
-    const LookParts parts = look_parts();
+    LookParts parts = look_parts();
     for (int attr = 0; attr < 256; ++attr)
         strings.look[attr] = look_of(strings, parts, attr, depth);
     for (int ch = 0; ch < 256; ++ch) {

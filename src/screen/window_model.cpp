@@ -214,19 +214,18 @@ void put_text_run(int id, int row, long col, const unsigned char* text, unsigned
     const long first = std::max(col, 0L);
     const long last = std::min(col + n - 1, static_cast<long>(w->text_cols()) - 1);
     Cell* cells = &w->cells[static_cast<size_t>(row + in) * w->width() + in];
-    // A changed row is composed whole at the end of the turn: one mark of
-    // its last changed cell tells it.
-    long last_changed = -1;
+    // A changed row is composed whole at the end of the turn: one mark for
+    // the run tells it.
+    bool changed = false;
     for (long c = first; c <= last; ++c) {
         unsigned char ch = text ? text[c - col] : fill;
         Cell& cell = cells[c];
         if (cell.ch == ch && cell.attr == a) continue; // as put_cell: unchanged cells stay
         cell.ch = ch;
         cell.attr = a;
-        last_changed = c;
+        changed = true;
     }
-    if (last_changed >= 0 && w->shown)
-        render_cell(id, row + in);
+    if (changed && w->shown) render_cell(id, row + in);
 }
 
 void draw_frame(int id) {
