@@ -90,12 +90,8 @@ Settings bench_settings(const Options& o, bool scan) {
     return s;
 }
 
-// Reads the forum whole, calling read_forum again while it answers "not yet".
 int read_whole(Forum& forum, Settings& s) {
-    int result = READ_NOT_DONE;
-    for (long rounds = 0; result == READ_NOT_DONE && rounds < 100000; ++rounds)
-        result = read_forum(forum, 1000000, s);
-    return result;
+    return read_forum(forum, s);
 }
 
 std::vector<std::string> read_keywords(const std::string& path) {
@@ -340,7 +336,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> words = read_keywords(o.keywords);
     spread_keywords(cat, words);
     double cpu = cpu_seconds();
-    std::printf("categorize_s=%.4f\n", timed([&] { categorize_forum(cat, true, cs); }));
+    std::printf("categorize_s=%.4f\n", timed([&] { categorize_forum(cat, true, cs, the_forum_table()); }));
     std::printf("categorize_cpu_s=%.4f\ncat_threads=%d\ncat_keywords=%zu\n", cpu_seconds() - cpu,
                 cat.thread_count, words.size());
     free_forum_contents(cat);

@@ -139,6 +139,6 @@ void begin_report();
 int run_report(ForumTable& table, Settings& settings, std::FILE* params_file, ReportFormat format);
 // One thread's report line (TSV, without its line end) or JSON object.
 std::string report_line(const Forum& forum, const Thread& thread, const Settings& settings,
-                        ReportFormat format);
+                        const GlobalKeywords& global, ReportFormat format);
 // The UTF-8 text of DOS (code page 437) bytes.
 std::string utf8_of_dos(std::string_view text);

@@ -27,7 +27,7 @@ bool ask_left_exit() {
 
 // Reads, shows and writes one forum. Gives the next step, or MARK_EXIT when
 // a write error ends the run.
-int visit_forum(Forum& forum, Settings& settings) {
+int visit_forum(Forum& forum, Settings& settings, const GlobalKeywords& global) {
     const int32_t earlier_messages = forum.marked_messages;
     const int64_t earlier_bytes = forum.marked_bytes;
     status_open(forum.name);
@@ -35,14 +35,9 @@ int visit_forum(Forum& forum, Settings& settings) {
     settings.history_mode = HISTORY_NONE;
     int step = MARK_DONE;
     bool write = false;
-    // The budget only sets how often progress is shown: a forum of any size
-    // is read whole, the reader keeping its place between calls.
-    int result;
-    do {
-        result = read_forum(forum, 1000000, settings);
-    } while (result == READ_NOT_DONE);
+    const int result = read_forum(forum, settings);
     if (result == READ_DONE) {
-        categorize_forum(forum, true, settings);
+        categorize_forum(forum, true, settings, global);
         add_default_marks_to_estimates(forum, settings);
         rebuild_category_starts(forum);
         status_hide();
@@ -131,7 +126,7 @@ void run_forum_loop(ForumTable& table, Settings& settings) {
             return;
         }
         if (visited) free_forum_contents(*visited);
-        step = visit_forum(*table.forums[position], settings);
+        step = visit_forum(*table.forums[position], settings, table);
     }
 }
 

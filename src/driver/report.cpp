@@ -59,11 +59,7 @@ std::string make_work_directory() {
 // The whole forum, as the forum loop reads it.
 int read_whole_forum(Forum& forum, Settings& settings) {
     settings.history_mode = HISTORY_NONE;
-    int result;
-    do {
-        result = read_forum(forum, 1000000, settings);
-    } while (result == READ_NOT_DONE);
-    return result;
+    return read_forum(forum, settings);
 }
 
 // One line of the report; false (the error kept) once output fails.
@@ -131,8 +127,8 @@ void begin_report() {
 }
 
 std::string report_line(const Forum& forum, const Thread& thread, const Settings& settings,
-                        ReportFormat format) {
-    const std::string rule = reason_line(describe_reason(forum, thread, settings));
+                        const GlobalKeywords& global, ReportFormat format) {
+    const std::string rule = reason_line(describe_reason(forum, thread, settings, global));
     const char* category = category_name(thread.category);
     const char* mark = thread.mark == 'R' ? "R" : "-";
     if (format == ReportFormat::json)
@@ -162,9 +158,10 @@ int run_report(ForumTable& table, Settings& settings, std::FILE* params_file, Re
         Forum& forum = *table.forums[position];
         const int result = read_whole_forum(forum, settings);
         if (result == READ_DONE) {
-            categorize_forum(forum, true, settings);
+            categorize_forum(forum, true, settings, table);
             for (const Thread& thread : forum.threads)
-                if (!print_line(report_line(forum, thread, settings, format), output_error)) break;
+                if (!print_line(report_line(forum, thread, settings, table, format), output_error))
+                    break;
         }
         discard_forum_work_files(forum, settings);
         free_forum_contents(forum);

@@ -6,7 +6,7 @@
  * Files:
  *   records.cpp         thread order, sections, threads, keyword lists
  *   thread_numbers.h    a thread's numbers and message statistics
- *   forum_reader.cpp    read_forum: the staged, resumable reading of a forum
+ *   forum_reader.cpp    read_forum: the reading of a forum, stage by stage
  *   thread_list.cpp     stage 1 and 2: the *.QSN thread list and duplicates
  *   history_file.cpp    the *.VXH history: reading stage and writer
  *   history_date.cpp    the date text of history and message files
@@ -225,15 +225,14 @@ bool parse_date_text(const char* text, DosDateTime& out);
 int32_t seconds_between(DosDateTime later, DosDateTime earlier);
 
 // read_forum results.
-constexpr int READ_NOT_DONE = 0;
 constexpr int READ_DONE = 1;
 constexpr int READ_WRITE_ERROR = 3;
 constexpr int READ_NO_MEMORY = 4;
 constexpr int READ_EMPTY = 7;
 
-// Reads all files of the forum in steps; resumable: a call that answers
-// READ_NOT_DONE continues where it stopped on the next call.
-int read_forum(Forum& forum, int32_t step_budget, Settings& settings);
+// Reads all files of the forum, reporting the progress of each file's
+// reading to the status window as it changes.
+int read_forum(Forum& forum, Settings& settings);
 
 // Writes the history and mark files after the marking screen, the threads
 // taken in section/title order (by their list ranks when known, else sorted

@@ -1,9 +1,10 @@
 /*
- * read_forum: all files of a forum read in bounded steps, so the status
- * window's progress bar moves while a large forum is read. The stages run
- * in order (thread list, duplicates, history, message file, mark file) and
- * the reader keeps its place between calls; a call that runs out of steps
- * answers READ_NOT_DONE and the next call goes on from there.
+ * read_forum: all files of a forum read in one call. The stages run in order
+ * (thread list, duplicates, history, message file, mark file), each a unit
+ * of work at a time (a line, a message header, a request), and after each
+ * unit the percentage of the stage's file read goes to the status window
+ * when it has changed, so its progress bar moves while a large forum is
+ * read.
  */
 #include <cerrno>
 #include <cstring>
@@ -16,6 +17,9 @@
 #include "forum/thread_list.h"
 
 namespace {
+// A unit of work's answer when the reading goes on.
+constexpr int READ_NOT_DONE = 0;
+
 enum Stage {
     STAGE_LIST_OPEN,
     STAGE_LIST,
@@ -25,13 +29,9 @@ enum Stage {
     STAGE_MARKS
 };
 
-// Progress is shown after the first step and every tenth one after it.
-constexpr int64_t PROGRESS_EVERY = 10;
-
+// Where the reading of one forum stands; it lives for one call.
 struct ReaderState {
-    const Forum* forum = nullptr; // the forum being read; nullptr: none
     Stage stage = STAGE_LIST_OPEN;
-    int64_t steps = 0;
     ThreadListStage list;
     DuplicateMerge merge;
     std::unique_ptr<HistoryStage> history;
@@ -39,22 +39,12 @@ struct ReaderState {
     std::unique_ptr<MarkStage> marks;
 };
 
-ReaderState& state() {
-    static ReaderState s;
-    return s;
-}
-
 // Closes whatever a stage still holds open (its end function removes its
-// own temporaries) and forgets the forum.
-void reset_state(ReaderState& s) {
+// own temporaries).
+void end_stages(ReaderState& s) {
     if (s.history) history_stage_end(s.history);
     if (s.messages) message_stage_end(s.messages);
     if (s.marks) mark_stage_end(s.marks);
-    s.list = ThreadListStage{};
-    s.merge = DuplicateMerge{};
-    s.stage = STAGE_LIST_OPEN;
-    s.steps = 0;
-    s.forum = nullptr;
 }
 
 int current_percent(const ReaderState& s) {
@@ -128,7 +118,8 @@ void begin_after_history(ReaderState& s, Forum& forum, Settings& settings) {
     }
 }
 
-// One step of the current stage: READ_NOT_DONE to go on, else the result.
+// One unit of work of the current stage: READ_NOT_DONE to go on, else the
+// result.
 int run_step(ReaderState& s, Forum& forum, Settings& settings) {
     switch (s.stage) {
     case STAGE_LIST_OPEN:
@@ -182,23 +173,22 @@ int run_step(ReaderState& s, Forum& forum, Settings& settings) {
 }
 } // namespace
 
-int read_forum(Forum& forum, int32_t step_budget, Settings& settings) {
-    ReaderState& s = state();
-    if (s.forum != &forum) {
-        reset_state(s);
-        s.forum = &forum;
-    }
+int read_forum(Forum& forum, Settings& settings) {
+    ReaderState s;
     int result = READ_NOT_DONE;
+    int shown = -1; // the percentage last reported
     try {
-        for (int32_t done = 0; done < step_budget && result == READ_NOT_DONE; ++done) {
+        while (result == READ_NOT_DONE) {
             result = run_step(s, forum, settings);
-            if (s.steps++ % PROGRESS_EVERY == 0) report_port().progress(current_percent(s));
+            if (int percent = current_percent(s); percent != shown) {
+                report_port().progress(percent);
+                shown = percent;
+            }
         }
     } catch (const std::bad_alloc&) {
-        reset_state(s);
-        result = no_memory(forum);
+        end_stages(s);
+        return no_memory(forum);
     }
-    if (result == READ_NOT_DONE) return result;
-    reset_state(s);
+    end_stages(s);
     return result;
 }

@@ -3,8 +3,8 @@
  * the message file and the mark file. Each stage is begun once, then stepped
  * until it answers STAGE_DONE or STAGE_WRITE_ERROR; one step is one unit of
  * work (one line, one message header, one request, one open or close).
- * read_forum (forum_reader.cpp) owns the order, the step budget and the
- * progress bar; the stage files own their formats.
+ * read_forum (forum_reader.cpp) owns the order and the progress bar; the
+ * stage files own their formats.
  */
 #pragma once
 

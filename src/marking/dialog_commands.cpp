@@ -16,7 +16,7 @@ namespace {
 // New categories and a new order; the cursor keeps its index, which may now
 // hold another thread.
 void recategorize(MarkingTurn& t) {
-    categorize_forum(t.forum, false, t.settings);
+    categorize_forum(t.forum, false, t.settings, the_forum_table());
     rebuild_category_starts(t.forum);
     set_full_redraw_needed();
 }

@@ -114,7 +114,7 @@ int edit_section_numbers(Forum& forum, Settings& settings) {
     for (size_t i = 0; i < entries.size(); ++i)
         entries[i].ticked = ticks[i];
     apply_section_ticks(forum, entries);
-    categorize_forum(forum, false, settings);
+    categorize_forum(forum, false, settings, the_forum_table());
     set_full_redraw_needed();
     return MARK_CONTINUE;
 }

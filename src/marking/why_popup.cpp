@@ -77,7 +77,7 @@ int open_why(const std::vector<std::string>& lines, const ReasonWords& w) {
 
 int command_why(MarkingTurn& t) {
     const Thread& thread = t.forum.threads[t.cursor];
-    const ReasonWords w = describe_reason(t.forum, thread, t.settings);
+    const ReasonWords w = describe_reason(t.forum, thread, t.settings, the_forum_table());
     const std::vector<std::string> lines = why_lines(t.forum, thread, w);
     help_push(HELP_WHY);
     flush_estimates_figures();

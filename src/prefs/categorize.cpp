@@ -19,19 +19,6 @@ constexpr uint8_t KEYWORD_FLAGS = forum_suppression | forum_preference | forum_n
                                   section_suppression | section_preference |
                                   section_non_preference | section_number_preference;
 
-// The keyword pass's place between calls: one pass at a time.
-struct KeywordPass {
-    bool running = false;
-    int32_t next = 0;
-    const Forum* forum = nullptr;
-};
-KeywordPass pass;
-
-// The keywords' literals and automaton, built when a pass starts (the lists
-// do not change while a pass runs), and the stepwise pass's scratch.
-KeywordIndex keyword_index;
-KeywordScratch step_scratch;
-
 const Section* section_of(const Forum& forum, int section) {
     if (section < 0 || section >= SECTION_COUNT) return nullptr;
     return forum.sections[section].get();
@@ -60,8 +47,8 @@ constexpr FlagRule FLAG_RULES[] = {
 // Only the candidate keywords are searched, in rule order and list order,
 // so the first keyword of a list that matches is the one the lists'
 // order says, and a thread's matching ends at the first list that matches.
-void match_thread(const Forum& forum, Thread& thread, const Settings& settings,
-                  KeywordScratch& scratch) {
+void match_thread(const KeywordIndex& keyword_index, const Forum& forum, Thread& thread,
+                  const Settings& settings, KeywordScratch& scratch) {
     thread.history_flags &= static_cast<uint8_t>(~GLOBAL_FLAGS);
     thread.keyword_flags &= static_cast<uint8_t>(~KEYWORD_FLAGS);
     thread.reason_index = -1;
@@ -108,38 +95,23 @@ const FlagRule* first_flag(const Thread& thread) {
 
 } // namespace
 
-bool match_keywords_step(Forum& forum, int32_t step_budget, Settings& settings) {
-    // A pass left half done on another forum starts afresh.
-    if (pass.running && pass.forum != &forum) pass.running = false;
-    for (int32_t steps = 0; steps < step_budget; ++steps) {
-        if (!pass.running) {
-            pass = {true, 0, &forum};
-            keyword_index.build(forum, the_forum_table());
-        } else if (pass.next < static_cast<int32_t>(forum.threads.size())) {
-            match_thread(forum, forum.threads[pass.next++], settings, step_scratch);
-        } else {
-            pass = {};
-            return true;
-        }
-    }
-    return false;
-}
-
 namespace {
-// Threads matched by one helper at least: fewer are not worth a thread.
+// Threads matched by one worker at least: fewer are not worth a worker.
 constexpr size_t MATCHED_TOGETHER = 1 << 15;
 constexpr unsigned MATCHERS = 8;
 } // namespace
 
-void match_every_thread(Forum& forum, const Settings& settings) {
-    pass = {}; // a stepwise pass cut short starts again later
-    keyword_index.build(forum, the_forum_table());
+void match_every_thread(Forum& forum, const Settings& settings, const GlobalKeywords& global) {
+    // The keywords' literals and automaton; the lists do not change while
+    // the pass runs.
+    KeywordIndex keyword_index;
+    keyword_index.build(forum, global);
     // Each thread's flags follow from its own title and section alone, so
     // parts of the list are matched side by side, each with its scratch.
     split_work(forum.threads.size(), MATCHED_TOGETHER, MATCHERS, [&](size_t first, size_t last) {
         KeywordScratch scratch;
         for (size_t i = first; i < last; ++i)
-            match_thread(forum, forum.threads[i], settings, scratch);
+            match_thread(keyword_index, forum, forum.threads[i], settings, scratch);
     });
 }
 
@@ -179,8 +151,9 @@ char default_mark(const Thread& thread, const Settings& settings) {
     return ' ';
 }
 
-void categorize_forum(Forum& forum, bool first_time, Settings& settings) {
-    match_every_thread(forum, settings);
+void categorize_forum(Forum& forum, bool first_time, Settings& settings,
+                      const GlobalKeywords& global) {
+    match_every_thread(forum, settings, global);
     settings.rerun_mode = forum.rerun ? 2 : 1;
     if (first_time) report_port().line("   Categorizing Threads");
     for (Thread& thread : forum.threads) {

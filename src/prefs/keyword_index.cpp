@@ -98,7 +98,7 @@ void LiteralAutomaton::build(const std::vector<std::string>& literals) {
     }
 }
 
-void KeywordIndex::build(const Forum& forum, const ForumTable& table) {
+void KeywordIndex::build(const Forum& forum, const GlobalKeywords& global) {
     for (int s = 0; s < SECTION_COUNT; ++s) {
         const Section* sec = forum.sections[s].get();
         lists[3 * s] = sec ? &sec->suppression_keywords : nullptr;
@@ -108,9 +108,9 @@ void KeywordIndex::build(const Forum& forum, const ForumTable& table) {
     const KeywordList* wide[] = {&forum.suppression_keywords,
                                  &forum.preference_keywords,
                                  &forum.non_preference_keywords,
-                                 &table.global_suppression_keywords,
-                                 &table.global_preference_keywords,
-                                 &table.global_non_preference_keywords};
+                                 &global.global_suppression_keywords,
+                                 &global.global_preference_keywords,
+                                 &global.global_non_preference_keywords};
     for (int k = 0; k < 6; ++k)
         lists[3 * SECTION_COUNT + k] = wide[k];
 

@@ -71,7 +71,7 @@ struct KeywordIndex {
     size_t literal_count = 0;
 
     // The lists may not change until the next build.
-    void build(const Forum& forum, const ForumTable& table);
+    void build(const Forum& forum, const GlobalKeywords& global);
     // The literals a framed title holds, each once, into scratch.found.
     void literals_in(const char* framed_title, KeywordScratch& scratch) const;
     // The keywords of a slot worth a pattern search for a title that holds

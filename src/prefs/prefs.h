@@ -4,7 +4,7 @@
  *
  * Files:
  *   pattern.cpp     frame_title, pattern_search, pattern_match_at
- *   categorize.cpp  categorize_forum, match_keywords_step, thread_category, default_mark
+ *   categorize.cpp  categorize_forum, match_every_thread, thread_category, default_mark
  *   keyword_index.cpp   the literal automaton that picks the keywords worth a search
  *   keyword_lines.cpp   the keyword editor's lines and the list saved from them
  *   reason.cpp      the words that tell why a thread stands where it does
@@ -29,14 +29,13 @@ bool pattern_search(const char* pattern, const char* framed_title);
 // 1 match, 0 no match here, -1 no match at this place or any later one.
 int pattern_match_at(const char* pattern, const char* place);
 
-// Sets categories (and on the first call default marks and estimates), then
-// sorts the threads.
-void categorize_forum(Forum& forum, bool first_time, Settings& settings);
-// The keyword pass; true when done. Resumable.
-bool match_keywords_step(Forum& forum, int32_t step_budget, Settings& settings);
-// The whole keyword pass at once, a large list's parts side by side: the
-// flags match_keywords_step gives.
-void match_every_thread(Forum& forum, const Settings& settings);
+// Sets categories (and on the first call default marks), then sorts the
+// threads. The global keyword lists are the run's (the forum table's).
+void categorize_forum(Forum& forum, bool first_time, Settings& settings,
+                      const GlobalKeywords& global);
+// The keyword pass: every thread's match flags from the forum's, its
+// section's and the global lists, a large list's parts side by side.
+void match_every_thread(Forum& forum, const Settings& settings, const GlobalKeywords& global);
 Category thread_category(const Thread& thread, const Settings& settings);
 char default_mark(const Thread& thread, const Settings& settings);
 
@@ -101,11 +100,13 @@ struct ReasonWords {
     std::string mark;             // the default mark in words
     bool mark_from_rerun = false; // the mark is the earlier run's on this thread list
 };
-ReasonWords describe_reason(const Forum& forum, const Thread& thread, const Settings& settings);
+ReasonWords describe_reason(const Forum& forum, const Thread& thread, const Settings& settings,
+                            const GlobalKeywords& global);
 // The one-line form for a report.
 std::string reason_line(const ReasonWords& words);
 // The list a keyword reason refers to, or nullptr.
-const KeywordList* reason_list(const Forum& forum, const Thread& thread);
+const KeywordList* reason_list(const Forum& forum, const Thread& thread,
+                               const GlobalKeywords& global);
 const char* category_name(Category c);
 
 // Where `pattern` first matches the title, as pattern_search finds it: the

@@ -77,7 +77,7 @@ void personal_words(const Thread& thread, const Settings& settings, ReasonWords&
 }
 
 void keyword_words(const Forum& forum, const Thread& thread, const KeywordRule& rule,
-                   ReasonWords& w) {
+                   const GlobalKeywords& global, ReasonWords& w) {
     w.kind = rule.kind;
     w.scope = rule.scope == 0   ? "section " + number(thread.section)
               : rule.scope == 1 ? "forum"
@@ -85,7 +85,7 @@ void keyword_words(const Forum& forum, const Thread& thread, const KeywordRule& 
     bool preference = reason_category(rule.reason) == CATEGORY_PREFERENCE;
     w.rule = std::string(preference ? "PREFERENCE" : "SUPPRESSED") + ": " + w.scope + " " + w.kind +
              " keyword";
-    const KeywordList* list = reason_list(forum, thread);
+    const KeywordList* list = reason_list(forum, thread, global);
     if (!list) return;
     w.keyword = (*list)[static_cast<size_t>(thread.reason_index)];
     if (pattern_span(w.keyword.c_str(), thread.title, w.match_start, w.match_length))
@@ -96,9 +96,10 @@ void keyword_words(const Forum& forum, const Thread& thread, const KeywordRule& 
 }
 
 void rule_words(const Forum& forum, const Thread& thread, const Settings& settings,
-                ReasonWords& w) {
+                const GlobalKeywords& global, ReasonWords& w) {
     const uint8_t rule = rule_of(thread);
-    if (const KeywordRule* k = keyword_rule(rule)) return keyword_words(forum, thread, *k, w);
+    if (const KeywordRule* k = keyword_rule(rule))
+        return keyword_words(forum, thread, *k, global, w);
     const Section* section = section_of(forum, thread);
     switch (rule) {
     case REASON_PERSONAL:
@@ -137,27 +138,28 @@ const char* category_name(Category c) {
     return c <= CATEGORY_UNKNOWN ? CATEGORY_NAMES[c] : CATEGORY_NAMES[0];
 }
 
-const KeywordList* reason_list(const Forum& forum, const Thread& thread) {
+const KeywordList* reason_list(const Forum& forum, const Thread& thread,
+                               const GlobalKeywords& global) {
     const KeywordRule* rule = keyword_rule(rule_of(thread));
     if (!rule || thread.reason_index < 0) return nullptr;
-    const ForumTable& table = the_forum_table();
     const Section* section = section_of(forum, thread);
     const KeywordList* lists[3][3] = {
         {section ? &section->suppression_keywords : nullptr,
          section ? &section->preference_keywords : nullptr,
          section ? &section->non_preference_keywords : nullptr},
         {&forum.suppression_keywords, &forum.preference_keywords, &forum.non_preference_keywords},
-        {&table.global_suppression_keywords, &table.global_preference_keywords,
-         &table.global_non_preference_keywords},
+        {&global.global_suppression_keywords, &global.global_preference_keywords,
+         &global.global_non_preference_keywords},
     };
     const KeywordList* list = lists[rule->scope][(rule->reason - REASON_SECTION_SUPPRESSION) % 3];
     if (!list || static_cast<size_t>(thread.reason_index) >= list->size()) return nullptr;
     return list;
 }
 
-ReasonWords describe_reason(const Forum& forum, const Thread& thread, const Settings& settings) {
+ReasonWords describe_reason(const Forum& forum, const Thread& thread, const Settings& settings,
+                            const GlobalKeywords& global) {
     ReasonWords w;
-    rule_words(forum, thread, settings, w);
+    rule_words(forum, thread, settings, global, w);
     w.proposed = default_mark(thread, settings);
     w.mark = w.proposed == 'R' ? "Proposed for download (R)" : "Proposed for bypass";
     w.mark_from_rerun = (thread.reason & REASON_RERUN_MARK) != 0;

@@ -15,13 +15,14 @@ TEST(ReportLine, TsvAndJsonOfAnAwkwardTitle) {
     // A quote, a backslash, a tab and a degree sign (0xF8) in the title.
     add_thread(forum, "Say \"hi\\\t23\xF8", 3, 100, 2);
     add_keyword(forum.preference_keywords, "\\\\");
-    categorize_forum(forum, true, settings);
+    const GlobalKeywords global;
+    categorize_forum(forum, true, settings, global);
     const Thread& t = forum.threads[0];
 
-    const std::string tsv = report_line(forum, t, settings, ReportFormat::tsv);
+    const std::string tsv = report_line(forum, t, settings, global, ReportFormat::tsv);
     EXPECT_EQ(tsv, "CIS\tPREFERENCE\tR\t2\t3\tSay \"hi\\\u25CB23\u00B0\t"
                    "PREFERENCE: forum preference keyword; \"\\\\\" matched \"\\\"");
-    const std::string json = report_line(forum, t, settings, ReportFormat::json);
+    const std::string json = report_line(forum, t, settings, global, ReportFormat::json);
     EXPECT_EQ(json, "{\"forum\":\"CIS\",\"category\":\"PREFERENCE\",\"mark\":\"R\",\"messages\":2,"
                     "\"section\":3,\"title\":\"Say \\\"hi\\\\\u25CB23\u00B0\",\"rule\":"
                     "\"PREFERENCE: forum preference keyword; \\\"\\\\\\\\\\\" matched "

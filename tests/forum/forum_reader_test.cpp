@@ -1,6 +1,7 @@
-// read_forum as a whole: resumable steps, progress, per-forum state.
+// read_forum as a whole: the stages' lines, progress, one forum after another.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "forum/forum.h"
@@ -28,7 +29,7 @@ std::string sample_list() {
     return qsn;
 }
 
-// A message file whose threads match sample_list's, if the date text exists.
+// A message file whose threads match sample_list's.
 std::string sample_messages() {
     std::string msg;
     const char* subjects[] = {"Sb: #100-Printer problems", "Sb: Setup help", "Sb: Modems",
@@ -72,77 +73,73 @@ struct Reading {
     ServiceRecorder services;
     Settings settings;
     Forum forum;
-    int calls = 0;
     Reading() {
         dir.write("FORUM.QSN", sample_list());
         dir.write("FORUM.MSG", sample_messages());
         settings.forum_dir = settings.history_dir = dir.dir();
         forum.name = "FORUM";
     }
-    int run(int32_t budget) {
-        int result;
-        while ((result = read_forum(forum, budget, settings)) == READ_NOT_DONE)
-            ++calls;
-        ++calls;
-        return result;
-    }
+    int run() { return read_forum(forum, settings); }
 };
 } // namespace
 
-TEST(ReadForum, BudgetOfOneGivesTheSameRecordsAsOneCall) {
-    auto read_with = [](int32_t budget, int& calls, std::vector<std::string>& lines) {
-        Reading r;
-        EXPECT_EQ(r.run(budget), READ_DONE);
-        calls = r.calls;
-        lines = r.services.lines;
-        return snapshot(r.forum);
-    };
-    int whole_calls = 0, stepped_calls = 0;
-    std::vector<std::string> whole_lines, stepped_lines;
-    Snapshot whole = read_with(1000000, whole_calls, whole_lines);
-    Snapshot stepped = read_with(1, stepped_calls, stepped_lines);
-    EXPECT_EQ(whole_calls, 1);
-    EXPECT_GT(stepped_calls, 40);
-    EXPECT_EQ(whole, stepped);
-    EXPECT_EQ(whole_lines, stepped_lines);
-    DosDateTime d;
-    if (!parse_date_text("21-Feb-91 14:30:02", d)) GTEST_SKIP() << "no date text: no stats";
-    int with_stats = 0;
-    for (const std::string& row : whole.rows)
-        with_stats += row.find(',') != std::string::npos;
+// The status window's lines come in the order of the stages, and every
+// stage has done its part: merged duplicates, statistics and personal
+// counts from the message file.
+TEST(ReadForum, StagesReportTheirLinesInOrderAndFillTheRecords) {
+    Reading r;
+    ASSERT_EQ(r.run(), READ_DONE);
+    EXPECT_EQ(r.services.lines,
+              (std::vector<std::string>{"   Sorting Threads", "   Eliminating Duplicate Threads",
+                                        "   Writing Current", "   Reading VXH",
+                                        "   Processing MSG"}));
+    EXPECT_EQ(r.forum.thread_count, 15); // 5 titles in 3 sections, letter case folded
+    int with_stats = 0, personal = 0;
+    for (const Thread& t : r.forum.threads) {
+        with_stats += message_stats(t) != nullptr;
+        personal += personal_count(t) > 0;
+    }
     EXPECT_GT(with_stats, 5);
+    EXPECT_GT(personal, 0);
+    EXPECT_LT(personal, with_stats);
 }
 
-TEST(ReadForum, ProgressAfterTheFirstStepAndEveryTenth) {
+// The bar follows the file being read: a percentage goes out when it has
+// changed, within 0 to 100, and the thread list's reading shows part-way.
+TEST(ReadForum, ProgressGoesOutWhenItChanges) {
     Reading r;
     r.settings.scan_messages = 0;
-    ASSERT_EQ(r.run(1), READ_DONE);
-    // One step per call: the steps are the calls.
-    EXPECT_EQ(int(r.services.progress.size()), (r.calls + 9) / 10);
-    for (int p : r.services.progress) {
-        EXPECT_GE(p, 0);
-        EXPECT_LE(p, 100);
+    ASSERT_EQ(r.run(), READ_DONE);
+    const std::vector<int>& p = r.services.progress;
+    ASSERT_GE(p.size(), 3u);
+    EXPECT_EQ(p[0], 0);
+    for (size_t i = 0; i < p.size(); ++i) {
+        EXPECT_GE(p[i], 0);
+        EXPECT_LE(p[i], 100);
+        if (i > 0) EXPECT_NE(p[i], p[i - 1]) << i;
     }
-    EXPECT_GT(r.services.progress[1], 0); // the thread list, part read
+    EXPECT_TRUE(std::any_of(p.begin(), p.end(), [](int v) { return v > 0 && v < 100; }));
 }
 
-TEST(ReadForum, AnotherForumStartsAfresh) {
-    Reading a;
-    ASSERT_EQ(read_forum(a.forum, 5, a.settings), READ_NOT_DONE);
-    Reading b;
-    ASSERT_EQ(b.run(1000000), READ_DONE);
-    ASSERT_EQ(a.run(1000000), READ_DONE); // a starts again at its first stage
-    EXPECT_EQ(snapshot(a.forum), snapshot(b.forum));
+TEST(ReadForum, AnotherForumReadInBetweenChangesNothing) {
+    Reading a, b;
+    ASSERT_EQ(a.run(), READ_DONE);
+    const Snapshot first = snapshot(a.forum);
+    free_forum_contents(a.forum);
+    ASSERT_EQ(b.run(), READ_DONE);
+    ASSERT_EQ(a.run(), READ_DONE);
+    EXPECT_EQ(snapshot(a.forum), first);
+    EXPECT_EQ(snapshot(b.forum), first);
 }
 
 TEST(ReadForum, ReadAgainGivesTheSameRecords) {
     Reading r;
-    ASSERT_EQ(r.run(1000000), READ_DONE);
+    ASSERT_EQ(r.run(), READ_DONE);
     Snapshot first = snapshot(r.forum);
     free_forum_contents(r.forum);
-    ASSERT_EQ(r.run(1000000), READ_DONE);
+    ASSERT_EQ(r.run(), READ_DONE);
     EXPECT_EQ(snapshot(r.forum), first);
-    ASSERT_EQ(r.run(1000000), READ_DONE); // not freed: nothing is counted twice
+    ASSERT_EQ(r.run(), READ_DONE); // not freed: nothing is counted twice
     EXPECT_EQ(snapshot(r.forum), first);
 }
 
@@ -160,9 +157,7 @@ TEST(ReadForum, WriteErrorOfALaterStageEndsTheReadingWithNothingLeftOpen) {
     r.dir.write("FORUM.VXH", " 63TS14-Feb-91 14:30:02\r\nR 4old news\r\n");
     int before = open_descriptors();
     platform_fail_writes_after(0);
-    int result;
-    while ((result = read_forum(r.forum, 1, r.settings)) == READ_NOT_DONE) {
-    }
+    const int result = r.run();
     platform_fail_writes_after(-1);
     EXPECT_EQ(result, READ_WRITE_ERROR);
     ASSERT_EQ(r.services.problems.size(), 1u);
@@ -173,7 +168,7 @@ TEST(ReadForum, WriteErrorOfALaterStageEndsTheReadingWithNothingLeftOpen) {
     EXPECT_FALSE(std::filesystem::exists(r.dir.file("FORUM.vx$")));
     EXPECT_FALSE(std::filesystem::exists(r.dir.file("FORUM.VX$")));
     // The next reading begins afresh and succeeds.
-    EXPECT_EQ(r.run(1000000), READ_DONE);
+    EXPECT_EQ(r.run(), READ_DONE);
 }
 
 // A history or mark file that is there but will not open is not taken for a
@@ -183,10 +178,7 @@ TEST(ReadForum, HistoryOrMarkFileThatWillNotOpenPassesTheForumOver) {
     for (const char* name : {"FORUM.VXH", "FORUM.MRK"}) {
         Reading r;
         std::filesystem::create_directory(r.dir.file(name)); // exists, cannot be opened
-        int result;
-        while ((result = read_forum(r.forum, 1000000, r.settings)) == READ_NOT_DONE) {
-        }
-        EXPECT_EQ(result, READ_NO_MEMORY) << name;
+        EXPECT_EQ(r.run(), READ_NO_MEMORY) << name;
         ASSERT_EQ(r.services.problems.size(), 1u) << name;
         EXPECT_EQ(r.services.problems[0].number, 4);
         EXPECT_EQ(r.services.problems[0].lines,

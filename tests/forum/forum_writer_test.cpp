@@ -117,7 +117,7 @@ class RoundTrip : public ForumFiles {
     }
     void visit(std::initializer_list<const char*> marked) {
         free_forum_contents(forum);
-        ASSERT_EQ(read_forum(forum, 1000000, settings), READ_DONE);
+        ASSERT_EQ(read_forum(forum, settings), READ_DONE);
         for (Thread& t : forum.threads)
             for (const char* title : marked)
                 if (std::string(t.title) == title) t.mark = 'R';
@@ -265,7 +265,7 @@ class LargeWrite : public RoundTrip {
     // Read, then categories and marks as the marking screen might leave them.
     void read_and_mark() {
         free_forum_contents(forum);
-        ASSERT_EQ(read_forum(forum, 1000000, settings), READ_DONE);
+        ASSERT_EQ(read_forum(forum, settings), READ_DONE);
         for (size_t i = 0; i < forum.threads.size(); ++i) {
             Thread& t = forum.threads[i];
             t.category = static_cast<Category>(1 + (i * 7919) % 7);

@@ -35,8 +35,7 @@ struct ListRun {
         settings.forum_dir = dir.dir();
         settings.history_dir = dir.dir();
         forum.name = "TEST";
-        while ((result = read_forum(forum, 1000000, settings)) == READ_NOT_DONE) {
-        }
+        result = read_forum(forum, settings);
     }
 };
 
@@ -201,7 +200,7 @@ TEST(ThreadList, MissingListSkipsTheForumWithoutKillingIt) {
     settings.forum_dir = dir.dir();
     Forum forum;
     forum.name = "GONE";
-    EXPECT_EQ(read_forum(forum, 1000, settings), READ_NO_MEMORY);
+    EXPECT_EQ(read_forum(forum, settings), READ_NO_MEMORY);
     EXPECT_FALSE(forum.killed);
     ASSERT_EQ(services.problems.size(), 1u);
     EXPECT_EQ(services.problems[0].number, 4);
@@ -274,9 +273,7 @@ int read_with_room(const ScratchDir& dir, long room) {
         rlimit limit{};
         limit.rlim_cur = limit.rlim_max = rlim_t(virtual_size_kb() * 1024 + room);
         setrlimit(RLIMIT_AS, &limit);
-        int result;
-        while ((result = read_forum(forum, 1000000, settings)) == READ_NOT_DONE) {
-        }
+        const int result = read_forum(forum, settings);
         const std::vector<std::string> lines = {"Insufficient memory to handle", "TEST",
                                                 "If you are currently executing Vexlan from",
                                                 "a TAPCIS shell, try running from DOS instead.",

@@ -101,11 +101,7 @@ inline Settings scratch_settings() {
 // Reads the forum "FUZZ" whole from the scratch directory.
 inline int read_whole_forum(Forum& forum, Settings& settings) {
     forum.name = "FUZZ";
-    int result;
-    do
-        result = read_forum(forum, 1000000, settings);
-    while (result == READ_NOT_DONE);
-    return result;
+    return read_forum(forum, settings);
 }
 
 // A small thread list of the forum "FUZZ": titles that the other files can

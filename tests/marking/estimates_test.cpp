@@ -245,7 +245,7 @@ TEST(Estimates, DefaultMarksOfTheFirstCategorization) {
     on_disk.message_count = 2;
     on_disk.byte_count = 3000;
     int32_t all_before = all_forums_messages;
-    categorize_forum(forum, true, settings);
+    categorize_forum(forum, true, settings, GlobalKeywords{});
     add_default_marks_to_estimates(forum, settings);
     EXPECT_EQ(forum.marked_messages, 6);
     EXPECT_EQ(forum.marked_bytes, 4 * 300 + 2 * 1500);
@@ -253,7 +253,7 @@ TEST(Estimates, DefaultMarksOfTheFirstCategorization) {
 
     // A later categorization leaves the estimates as they are.
     forum.preference_keywords.clear();
-    categorize_forum(forum, false, settings);
+    categorize_forum(forum, false, settings, GlobalKeywords{});
     EXPECT_EQ(forum.marked_messages, 6);
     EXPECT_EQ(forum.marked_bytes, 4 * 300 + 2 * 1500);
     reset_forum_estimates(forum, settings);

@@ -68,7 +68,7 @@ TEST(CategorizeBench, DISABLED_TwoHundredThousandThreadsTwoThousandKeywords) {
 
     // 2,000 keywords, half plain words and half wildcard patterns: 900
     // global, 600 forum, 500 over the sections' lists.
-    ForumTable& table = the_forum_table();
+    GlobalKeywords table;
     KeywordList* global[] = {&table.global_suppression_keywords, &table.global_preference_keywords,
                              &table.global_non_preference_keywords};
     KeywordList* local[] = {&forum.suppression_keywords, &forum.preference_keywords,
@@ -106,7 +106,7 @@ TEST(CategorizeBench, DISABLED_TwoHundredThousandThreadsTwoThousandKeywords) {
 
     Settings settings;
     auto start = std::chrono::steady_clock::now();
-    categorize_forum(forum, true, settings);
+    categorize_forum(forum, true, settings, table);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     int32_t unknown = 0;
@@ -114,7 +114,4 @@ TEST(CategorizeBench, DISABLED_TwoHundredThousandThreadsTwoThousandKeywords) {
         unknown += t.category == CATEGORY_UNKNOWN;
     std::printf("categorized %d threads against 2000 keywords in %.2f s (%d unknown)\n", threads,
                 seconds, unknown);
-    table.global_suppression_keywords.clear();
-    table.global_preference_keywords.clear();
-    table.global_non_preference_keywords.clear();
 }

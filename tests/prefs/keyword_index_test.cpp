@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "prefs/keyword_index.h"
-#include "prefs/keyword_lists_fixture.h"
 #include "prefs/prefs.h"
 
 namespace {
@@ -86,9 +85,10 @@ TEST(KeywordIndex, LiteralsAndAutomatonAgreeWithThePatternSearch) {
 
 // The keyword pass as it was before the candidate search: every list in
 // rule order, every keyword in list order.
-void oracle_match(const Forum& forum, Thread& thread, bool first_match_only) {
+// The keyword place it records is that of the first list that matched.
+void oracle_match(const Forum& forum, const GlobalKeywords& table, Thread& thread,
+                  bool first_match_only) {
     static const KeywordList none;
-    const ForumTable& table = the_forum_table();
     const Section* sec = thread.section >= 0 && thread.section < SECTION_COUNT
                              ? forum.sections[thread.section].get()
                              : nullptr;
@@ -111,17 +111,16 @@ void oracle_match(const Forum& forum, Thread& thread, bool first_match_only) {
     thread.history_flags &= static_cast<uint8_t>(~(global_suppression | global_preference |
                                                    global_non_preference));
     thread.keyword_flags &= 0x80; // not a match flag
+    thread.reason_index = -1;
     std::string title = framed(thread.title);
     bool matched = false;
     for (const Rule& r : rules) {
-        bool hit = false;
-        for (const std::string& k : r.list)
-            if (pattern_search(k.c_str(), title.c_str())) {
-                hit = true;
-                break;
-            }
-        if (!hit) continue;
+        int32_t hit = -1;
+        for (size_t k = 0; k < r.list.size() && hit < 0; ++k)
+            if (pattern_search(r.list[k].c_str(), title.c_str())) hit = int32_t(k);
+        if (hit < 0) continue;
         *r.flags |= r.bit;
+        if (!matched) thread.reason_index = hit;
         matched = true;
         if (first_match_only) break;
     }
@@ -136,9 +135,8 @@ void fill_list(std::mt19937& rng, KeywordList& list) {
 }
 
 TEST(KeywordIndex, KeywordPassGivesTheFlagsOfTryingEveryKeyword) {
-    GlobalListsCleared cleared;
     std::mt19937 rng(2026);
-    ForumTable& table = the_forum_table();
+    GlobalKeywords table;
     for (int round = 0; round < 60; ++round) {
         Forum forum;
         forum.name = "RANDOM";
@@ -167,10 +165,9 @@ TEST(KeywordIndex, KeywordPassGivesTheFlagsOfTryingEveryKeyword) {
                 e.section = forum.threads[i].section;
                 e.history_flags = forum.threads[i].history_flags = static_cast<uint8_t>(rng());
                 e.keyword_flags = forum.threads[i].keyword_flags = static_cast<uint8_t>(rng());
-                oracle_match(forum, e, first_only);
+                oracle_match(forum, table, e, first_only);
             }
-            while (!match_keywords_step(forum, 1000000, settings)) {
-            }
+            match_every_thread(forum, settings, table);
             for (size_t i = 0; i < forum.threads.size(); ++i) {
                 const Thread& got = forum.threads[i];
                 ASSERT_EQ(got.keyword_flags, expected[i].keyword_flags)
@@ -183,11 +180,10 @@ TEST(KeywordIndex, KeywordPassGivesTheFlagsOfTryingEveryKeyword) {
 }
 
 // A list long enough to be matched in parts side by side gives every
-// thread the flags and keyword place of the pass one thread at a time.
-TEST(KeywordIndex, WholePassInPartsGivesTheStepwiseResults) {
-    GlobalListsCleared cleared;
+// thread the flags and keyword place of trying every keyword in turn.
+TEST(KeywordIndex, WholePassInPartsGivesTheFlagsOfTryingEveryKeyword) {
     std::mt19937 rng(77);
-    ForumTable& table = the_forum_table();
+    GlobalKeywords table;
     Forum forum;
     forum.name = "LARGE";
     for (int s = 0; s < 3; ++s) {
@@ -201,30 +197,29 @@ TEST(KeywordIndex, WholePassInPartsGivesTheStepwiseResults) {
     for (int t = 0; t < 150000; ++t)
         add_thread(forum, random_text(rng, TITLE_ALPHABET, 12).c_str(), static_cast<int>(rng() % 4),
                    t, 1);
+    auto packed = [](const Thread& t) {
+        return uint32_t(t.history_flags) << 24 | uint32_t(t.keyword_flags) << 16 |
+               uint32_t(t.reason_index + 1);
+    };
     for (int first_only = 0; first_only < 2; ++first_only) {
         Settings settings;
         settings.first_match_only = first_only;
-        while (!match_keywords_step(forum, 1000, settings)) {
-        }
-        std::vector<uint32_t> stepwise;
-        for (const Thread& t : forum.threads)
-            stepwise.push_back(uint32_t(t.history_flags) << 24 | uint32_t(t.keyword_flags) << 16 |
-                               uint32_t(t.reason_index + 1));
+        std::vector<uint32_t> expected;
         size_t matched = 0;
         for (Thread& t : forum.threads) {
-            matched += t.reason_index >= 0;
             t.history_flags = t.keyword_flags = 0;
-            t.reason_index = -1;
+            Thread e;
+            std::memcpy(e.title, t.title, sizeof e.title);
+            e.section = t.section;
+            oracle_match(forum, table, e, first_only);
+            matched += e.reason_index >= 0;
+            expected.push_back(packed(e));
         }
         EXPECT_GT(matched, forum.threads.size() / 20); // the keywords do match
-        match_every_thread(forum, settings);
-        for (size_t i = 0; i < forum.threads.size(); ++i) {
-            const Thread& t = forum.threads[i];
-            ASSERT_EQ(uint32_t(t.history_flags) << 24 | uint32_t(t.keyword_flags) << 16 |
-                          uint32_t(t.reason_index + 1),
-                      stepwise[i])
-                << "thread " << i << " '" << t.title << "'";
-        }
+        match_every_thread(forum, settings, table);
+        for (size_t i = 0; i < forum.threads.size(); ++i)
+            ASSERT_EQ(packed(forum.threads[i]), expected[i])
+                << "thread " << i << " '" << forum.threads[i].title << "'";
     }
 }
 

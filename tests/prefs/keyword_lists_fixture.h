@@ -1,13 +1,12 @@
-// The nine keyword lists of a test forum's section 1 in matching order, and
-// the global lists emptied again after a test.
+// The nine keyword lists of a test forum's section 1 in matching order, the
+// global ones those a test hands to the categorization.
 #pragma once
 
 #include "forum/forum.h"
 
 enum List { SS, SP, SN, FS, FP, FN, GS, GP, GN, NO_LIST };
 
-inline KeywordList& list_of(Forum& forum, List which) {
-    ForumTable& table = the_forum_table();
+inline KeywordList& list_of(Forum& forum, GlobalKeywords& global, List which) {
     Section& s = *forum.sections[1];
     KeywordList* lists[] = {&s.suppression_keywords,
                             &s.preference_keywords,
@@ -15,17 +14,8 @@ inline KeywordList& list_of(Forum& forum, List which) {
                             &forum.suppression_keywords,
                             &forum.preference_keywords,
                             &forum.non_preference_keywords,
-                            &table.global_suppression_keywords,
-                            &table.global_preference_keywords,
-                            &table.global_non_preference_keywords};
+                            &global.global_suppression_keywords,
+                            &global.global_preference_keywords,
+                            &global.global_non_preference_keywords};
     return *lists[which];
 }
-
-struct GlobalListsCleared {
-    ~GlobalListsCleared() {
-        ForumTable& table = the_forum_table();
-        table.global_suppression_keywords.clear();
-        table.global_preference_keywords.clear();
-        table.global_non_preference_keywords.clear();
-    }
-};
