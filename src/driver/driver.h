@@ -47,7 +47,9 @@ void skip_lines(char* buffer, int size, std::FILE* file, int count);
 void set_color_defaults(Settings& settings);
 void set_mono_palette(Settings& settings);
 
-void screen_start(Settings& settings);
+// False, with a message on standard error, when the terminal cannot be
+// used for a full-screen program.
+bool screen_start(Settings& settings);
 void screen_build(Settings& settings);
 void screen_end();
 
@@ -89,8 +91,9 @@ int find_forums(ForumTable& table, const std::string& forum_dir);
 int select_forums_from_params(ForumTable& table, std::FILE* params_file);
 int compare_forums(const Forum& a, const Forum& b);
 void sort_forums(ForumTable& table, int count);
-// Walks the forums; returns when the walk is over (Alt-C does not return).
-void run_forum_loop(ForumTable& table, Settings& settings);
+// Walks the forums. False when Alt-C ended the walk: the run then ends at
+// once, with the screen restored and nothing more written.
+bool run_forum_loop(ForumTable& table, Settings& settings);
 void print_summary(const Settings& settings);
 
 // ---- helpers shared inside the driver (and its tests) -------------------------------

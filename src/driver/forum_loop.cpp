@@ -6,7 +6,6 @@
  */
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "driver/driver.h"
@@ -25,8 +24,8 @@ bool ask_left_exit() {
     return answer == 1;
 }
 
-// Reads, shows and writes one forum. Gives the next step, or MARK_EXIT when
-// a write error ends the run.
+// Reads, shows and writes one forum. Gives the next step, MARK_EXIT when
+// a write error ends the run, or MARK_QUIT when Alt-C ends it at once.
 int visit_forum(Forum& forum, Settings& settings, const GlobalKeywords& global) {
     const int32_t earlier_messages = forum.marked_messages;
     const int64_t earlier_bytes = forum.marked_bytes;
@@ -46,8 +45,7 @@ int visit_forum(Forum& forum, Settings& settings, const GlobalKeywords& global) 
             // Nothing of this forum and no settings are written, and the
             // reading's work files are not left behind.
             discard_forum_work_files(forum, settings);
-            screen_end();
-            std::exit(0);
+            return MARK_QUIT;
         }
         status_show();
         if (step == MARK_ABANDON) {
@@ -114,16 +112,20 @@ int next_forum_position(const ForumTable& table, int position, int step, bool (*
 }
 
 // Each forum's memory goes before the next one is read.
-void run_forum_loop(ForumTable& table, Settings& settings) {
+bool run_forum_loop(ForumTable& table, Settings& settings) {
     int position = -1;
     int step = MARK_DONE;
     for (;;) {
         Forum* visited = position >= 0 ? table.forums[position].get() : nullptr;
+        if (step == MARK_QUIT) {
+            keep_until_exit(*visited);
+            return false;
+        }
         position =
             step == MARK_EXIT ? -1 : next_forum_position(table, position, step, ask_left_exit);
         if (position < 0) {
             if (visited) keep_until_exit(*visited);
-            return;
+            return true;
         }
         if (visited) free_forum_contents(*visited);
         step = visit_forum(*table.forums[position], settings, table);

@@ -45,10 +45,10 @@ void choose_palette(Settings& s, bool has_color) {
     }
 }
 
-void screen_start(Settings& settings) {
+bool screen_start(Settings& settings) {
     if (!video_init()) {
         std::fputs("Vexlan: this terminal cannot be used for a full-screen program.\n", stderr);
-        std::exit(1);
+        return false;
     }
     screen_started = true;
     video_set_signal_cleanup(remove_run_files_in_signal);
@@ -61,6 +61,7 @@ void screen_start(Settings& settings) {
     // Problem reports before the layout exists use the run's pop-up colours.
     popup_set_colors(settings.popup_normal, settings.popup_reverse, settings.popup_bright,
                      settings.popup_normal);
+    return true;
 }
 
 // The layout is the marking screen's; the driver only says when it is built.

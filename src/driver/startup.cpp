@@ -154,7 +154,7 @@ int vexlan_main(int argc, char** argv) {
 
     const bool screen = report == ReportFormat::none;
     if (screen) {
-        screen_start(settings);
+        if (!screen_start(settings)) return 1;
         install_help_keys();
         install_report_port();
     } else {
@@ -201,6 +201,10 @@ int vexlan_main(int argc, char** argv) {
     show_welcome();
 
     int count = build_forum_list(table, settings, params_file);
-    if (count > 0) run_forum_loop(table, settings);
+    if (count > 0 && !run_forum_loop(table, settings)) {
+        // Alt-C: neither the global file nor the summary.
+        screen_end();
+        return 0;
+    }
     return end_of_run(table, settings, count);
 }
