@@ -10,7 +10,9 @@
  *   thread_list.cpp     stage 1 and 2: the *.QSN thread list and duplicates
  *   history_file.cpp    the *.VXH history: reading stage and writer
  *   history_date.cpp    the date text of history and message files
- *   message_scan.cpp    the *.MSG scan for statistics and personal threads
+ *   message_scan.cpp    the *.MSG scan: headers, passes and session markers
+ *   message_stats.cpp   the scan's thread and section statistics (message_scan.h)
+ *   message_file.cpp    the scan's block reader of the message file
  *   buffered_reader.cpp windowed byte-exact reading of message files
  *   mark_file.cpp       the *.MRK mark file: reading stage and writer
  *   forum_writer.cpp    update_forum_files and the writing order

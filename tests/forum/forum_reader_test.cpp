@@ -116,7 +116,9 @@ TEST(ReadForum, ProgressGoesOutWhenItChanges) {
     for (size_t i = 0; i < p.size(); ++i) {
         EXPECT_GE(p[i], 0);
         EXPECT_LE(p[i], 100);
-        if (i > 0) EXPECT_NE(p[i], p[i - 1]) << i;
+        if (i > 0) {
+            EXPECT_NE(p[i], p[i - 1]) << i;
+        }
     }
     EXPECT_TRUE(std::any_of(p.begin(), p.end(), [](int v) { return v > 0 && v < 100; }));
 }

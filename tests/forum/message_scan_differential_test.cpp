@@ -22,8 +22,8 @@ std::string generated(uint32_t seed, size_t size, int damage) {
     std::string out;
     while (out.size() < size) {
         int section = pick(10) == 0 ? pick(30) - 5 : 1 + pick(4);
-        // A subject with a header inside: a piece that starts in it must
-        // not be taken for the scan's own way through the file.
+        // A subject with a header inside: it must not be taken for the
+        // start of a message.
         std::string title = titles[pick(8)];
         for (int run = 1 + pick(5); run > 0; --run) {
             const char* eol = pick(8) == 0 ? "\n" : "\r\n";
@@ -59,39 +59,31 @@ std::string generated(uint32_t seed, size_t size, int damage) {
     return out;
 }
 
-// Ways of reading: whole blocks and no threads, then small blocks, with
-// pieces of odd sizes, some of them held to a few events.
-const ScanPlan PLANS[] = {
-    {INT64_MAX, 1 << 22, 1 << 16, 6},
-    {INT64_MAX, 1 << 22, 1 << 16, 6, 4093},
-    {0, 997, 1 << 16, 4, 300},
-    {0, 4093, 3, 3},
-    {0, 40000, 1 << 16, 6, 65536},
-};
+// Ways of reading: whole blocks, then blocks of odd sizes, down to one
+// that holds little more than a line.
+const size_t BLOCK_SIZES[] = {size_t(1) << 20, 65536, 4093, 300};
 
-// Large files only in large pieces, which keeps the batches few.
+// Large files only in large blocks, which keeps the run short.
 void expect_same(const std::string& bytes, const std::string& what, bool large = false) {
     ScratchDir dir;
     dir.write("F.MSG", bytes);
     Outcome before = scan_before(dir.dir());
-    const ScanPlan saved = scan_plan();
-    for (const ScanPlan& plan : PLANS) {
-        if (large && (plan.piece_events_max < 100 || plan.piece_size < 4000)) continue;
-        scan_plan() = plan;
+    const size_t saved = message_block_size();
+    for (size_t block : BLOCK_SIZES) {
+        if (large && block < 4000) continue;
+        message_block_size() = block;
         Outcome now = scan_now(dir.dir());
-        std::string how = what + ", pieces of " + std::to_string(plan.piece_size);
+        std::string how = what + ", blocks of " + std::to_string(block);
         EXPECT_EQ(now.rows, before.rows) << how;
         EXPECT_EQ(now.steps, before.steps) << how;
         EXPECT_EQ(now.lines, before.lines) << how;
         EXPECT_EQ(now.warnings, before.warnings) << how;
     }
-    scan_plan() = saved;
+    message_block_size() = saved;
 }
 } // namespace
 
 TEST(MessageScanDifferential, GeneratedFilesWithSessions) {
-    if (![] { DosDateTime d; return parse_date_text("21-Feb-91 14:30:02", d); }())
-        GTEST_SKIP() << "no date text";
     for (uint32_t seed = 1; seed <= 6; ++seed) {
         std::string body = generated(seed, 40000 + seed * 9000, 0);
         std::string last = generated(seed + 100, 3000, 0);
@@ -117,7 +109,7 @@ TEST(MessageScanDifferential, DamagedFiles) {
 // Files of several blocks, with headers, markers and line ends placed
 // across block boundaries of the new reader and of the old window.
 TEST(MessageScanDifferential, LargeFilesAcrossBlockBoundaries) {
-    const size_t block = ScanPlan{}.block_size;
+    const size_t block = message_block_size();
     std::string bytes = generated(77, 2 * block + 5000, 3);
     for (size_t boundary : {block, 2 * block}) {
         for (int shift = -160; shift <= 4; shift += 82) {

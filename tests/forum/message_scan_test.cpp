@@ -13,11 +13,6 @@ std::string message(int section, const std::string& subject, int day = 21,
            "\r\nFm: Someone 7\r\nTo: All\r\n\r\n" + body + "\r\n\r\n";
 }
 
-bool have_date_text() {
-    DosDateTime d;
-    return parse_date_text("21-Feb-91 14:30:02", d);
-}
-
 struct Scan {
     ScratchDir dir;
     ServiceRecorder services;
@@ -93,7 +88,6 @@ TEST(MessageScan, AlteredFileWarning) {
 }
 
 TEST(MessageScan, RunsSubjectsAndSectionStatistics) {
-    if (!have_date_text()) GTEST_SKIP() << "the date text is not built yet";
     Scan s;
     std::string m1 = message(4, "#100-Printer problems", 20);
     std::string m2 = message(4, "Printer problems", 23);
@@ -132,7 +126,6 @@ TEST(MessageScan, RunsSubjectsAndSectionStatistics) {
 }
 
 TEST(MessageScan, PersonalThreadsComeFromTheLastSession) {
-    if (!have_date_text()) GTEST_SKIP() << "the date text is not built yet";
     std::string old_session = message(4, "Printer problems") + message(4, "Setup help");
     std::string last_session =
         message(4, "Printer problems") + message(5, "#12 no dash") + message(4, "Printer problems");
@@ -219,16 +212,15 @@ TEST(MessageScan, DateClockAgreesWithTheCalendar) {
 
 // A file cut short or grown while it is scanned (another program writing
 // it) ends the scan cleanly with statistics that stay inside what was read,
-// also when the first pass is found ahead in pieces.
+// in large blocks and in small ones.
 TEST(MessageScan, FileThatChangesSizeWhileReadEndsCleanly) {
-    if (!have_date_text()) GTEST_SKIP() << "the date text is not built yet";
     std::string bytes;
     for (int i = 0; i < 3000; ++i)
         bytes += message(4 + i % 2, i % 3 ? "Printer problems" : "#12 no dash", 1 + i % 28);
-    const ScanPlan saved = scan_plan();
-    for (bool ahead : {false, true})
+    const size_t saved = message_block_size();
+    for (size_t block : {saved, size_t(8191)})
         for (size_t cut : {size_t(0), bytes.size() / 3, bytes.size() * 2}) {
-            scan_plan() = ahead ? ScanPlan{0, 8191, 1 << 16, 4} : saved;
+            message_block_size() = block;
             Scan s;
             s.dir.write("F.MSG", bytes);
             auto stage = message_stage_begin(s.forum, s.settings);
@@ -252,5 +244,5 @@ TEST(MessageScan, FileThatChangesSizeWhileReadEndsCleanly) {
                     EXPECT_LE(st->text_end, limit);
                 }
         }
-    scan_plan() = saved;
+    message_block_size() = saved;
 }

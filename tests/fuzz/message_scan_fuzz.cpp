@@ -1,7 +1,6 @@
 // Fuzz target: a message file (*.MSG) scanned for the listed threads, and
 // scanned again beside the scan it replaced, which must agree in every
-// record, step and report, also when the first pass is found ahead in
-// small pieces on several threads.
+// record, step and report, also when the file is read in small blocks.
 #include "../forum/message_scan_compare.h"
 #include "fuzz_support.h"
 
@@ -9,12 +8,12 @@ namespace {
 void check_against_the_old_scan(const uint8_t* data, size_t size) {
     fuzz::write_file("F.MSG", data, size);
     const compare::Outcome before = compare::scan_before(fuzz::scratch());
-    const ScanPlan saved = scan_plan();
-    for (const ScanPlan& plan : {saved, ScanPlan{0, 509, 7, 3}}) {
-        scan_plan() = plan;
+    const size_t saved = message_block_size();
+    for (size_t block : {saved, size_t(509)}) {
+        message_block_size() = block;
         FUZZ_CHECK(compare::scan_now(fuzz::scratch()) == before);
     }
-    scan_plan() = saved;
+    message_block_size() = saved;
 }
 } // namespace
 
