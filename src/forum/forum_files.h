@@ -52,40 +52,28 @@ void history_temp_built(const std::string& temp_name);
 bool history_temp_take(const std::string& temp_name);
 
 // The order the writers take the threads in: by section, then by title
-// (what sort_threads gives once the categories are cleared). `at[j]` is the
-// index of the j-th thread to write; empty when the threads stand in that
-// order. An order taken from the list ranks is not `checked` until a pass
-// over it has seen every thread sort strictly after the one before.
-// `requests` holds, once `collected`, the numbers the mark file asks for in
-// that order: every number of each thread marked "R", in merge order.
+// (what sort_threads gives once the categories are cleared), settled once
+// before either writer writes. `at[j]` is the index of the j-th thread to
+// write; empty when the threads stand in that order. `requests` holds the
+// numbers the mark file asks for in that order: every number of each thread
+// marked "R", in merge order.
 struct WritingOrder {
     std::vector<uint32_t> at;
-    bool checked = true;
-    bool collected = false;
     std::vector<int32_t> requests;
     uint32_t operator[](size_t j) const { return at.empty() ? uint32_t(j) : at[j]; }
 };
-// The writing order of the forum's threads: from their list ranks, without
-// moving a thread, when they are known; otherwise sorted_writing_order.
+// The writing order of the forum's threads, with its requests: from their
+// list ranks, without moving a thread, when they are known and every thread
+// sorts strictly after the one before; otherwise the categories are cleared
+// and the threads sorted into it.
 WritingOrder writing_order(Forum& forum);
-// Clears the categories and sorts the threads into the writing order.
-WritingOrder sorted_writing_order(Forum& forum);
-// Checks the order (if need be) and collects its requests in one pass; an
-// order from the list ranks that is wrong gives way to the sorted one.
-void complete_writing_order(Forum& forum, WritingOrder& order);
-// Whether `b` may follow `a` in the writing order: it sorts strictly after.
-bool follows_in_writing_order(const Thread& a, const Thread& b);
-// The requests of one thread, added to `requests`.
-void add_requests(const Thread& t, std::vector<int32_t>& requests);
 
 // The halves of update_forum_files, sharing the write-error flag. Each
 // first writes its temporary file in full (1, or 0 after a reported write
 // error, the temporary removed), then replaces the old file with it (1, or 0
 // after a reported failure). `written` tells whether there is a history
 // temporary to replace; `empty` whether the new mark file holds nothing.
-// The history half checks the order and collects its requests when it
-// rewrites the marks.
-int write_history_temp(Forum& forum, Settings& settings, WritingOrder& order,
+int write_history_temp(Forum& forum, Settings& settings, const WritingOrder& order,
                        bool& write_error, bool& written);
 int replace_history(Forum& forum, Settings& settings);
 int write_mark_temp(Forum& forum, Settings& settings, const std::vector<int32_t>& requests,

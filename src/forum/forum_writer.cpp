@@ -6,26 +6,6 @@
 #include "forum/stages.h"
 
 namespace {
-// Collects the requests in the order; false when the order is not yet
-// checked and a thread does not sort strictly after the one before it. The
-// threads are fetched from all over the array, so each is asked for a few
-// places ahead.
-bool collect_in_strict_order(const Forum& forum, WritingOrder& order) {
-    const std::vector<Thread>& threads = forum.threads;
-    const size_t n = threads.size();
-    constexpr size_t AHEAD = 16;
-    order.requests.clear();
-    for (size_t j = 0; j < n; ++j) {
-        if (j + AHEAD < n) prefetch_thread(threads[order[j + AHEAD]]);
-        const Thread& t = threads[order[j]];
-        if (!order.checked && j > 0 && !follows_in_writing_order(threads[order[j - 1]], t))
-            return false;
-        add_requests(t, order.requests);
-    }
-    return true;
-}
-} // namespace
-
 // As compare_threads orders threads without a category: by section, then
 // by title with letters folded.
 bool follows_in_writing_order(const Thread& a, const Thread& b) {
@@ -39,45 +19,62 @@ void add_requests(const Thread& t, std::vector<int32_t>& requests) {
         requests.push_back(n.number);
 }
 
+// Collects the requests in the order; false when `check` is set and a
+// thread does not sort strictly after the one before it. The threads are
+// fetched from all over the array, so each is asked for a few places ahead.
+bool collect_requests(const Forum& forum, WritingOrder& order, bool check) {
+    const std::vector<Thread>& threads = forum.threads;
+    const size_t n = threads.size();
+    constexpr size_t AHEAD = 16;
+    order.requests.clear();
+    for (size_t j = 0; j < n; ++j) {
+        if (j + AHEAD < n) prefetch_thread(threads[order[j + AHEAD]]);
+        const Thread& t = threads[order[j]];
+        if (check && j > 0 && !follows_in_writing_order(threads[order[j - 1]], t)) return false;
+        add_requests(t, order.requests);
+    }
+    return true;
+}
+} // namespace
+
 WritingOrder writing_order(Forum& forum) {
     WritingOrder order;
-    order.checked = false;
+    // Ranks that no longer match the threads (a thread moved without its
+    // rank) show as a thread out of order.
     if (forum.list_ranked && forum.threads.size() >= 2 &&
-        (forum.list_rank.empty() || order_of_ranks(forum.list_rank, order.at)))
+        (forum.list_rank.empty() || order_of_ranks(forum.list_rank, order.at)) &&
+        collect_requests(forum, order, true))
         return order;
-    return sorted_writing_order(forum);
-}
-
-WritingOrder sorted_writing_order(Forum& forum) {
     for (Thread& thread : forum.threads)
         thread.category = CATEGORY_NONE;
     sort_threads(forum);
-    return WritingOrder{};
+    order = WritingOrder{};
+    collect_requests(forum, order, false);
+    return order;
 }
 
-void complete_writing_order(Forum& forum, WritingOrder& order) {
-    if (order.collected) return;
-    if (!collect_in_strict_order(forum, order)) {
-        order = sorted_writing_order(forum);
-        collect_in_strict_order(forum, order);
-    }
-    order.checked = order.collected = true;
+namespace {
+// The threads as they stand, for a half written alone.
+WritingOrder order_as_they_stand(const Forum& forum) {
+    WritingOrder order;
+    collect_requests(forum, order, false);
+    return order;
 }
+} // namespace
 
 // The write-error flag of the halves carries a missing history work file on
 // to the mark half, which reports it; alone, the history half has no one to
 // pass it to. The halves take the threads as they stand.
 int write_history(Forum& forum, Settings& settings) {
     bool write_error = false, written = false;
-    WritingOrder order;
+    const WritingOrder order = order_as_they_stand(forum);
     if (!write_history_temp(forum, settings, order, write_error, written)) return 0;
     return !written || replace_history(forum, settings);
 }
 
 int write_mark_file(Forum& forum, Settings& settings) {
     bool write_error = false, empty = false;
-    WritingOrder order;
-    complete_writing_order(forum, order);
+    const WritingOrder order = order_as_they_stand(forum);
     if (!write_mark_temp(forum, settings, order.requests, write_error, empty)) return 0;
     return replace_mark_file(forum, settings, empty);
 }
@@ -85,13 +82,12 @@ int write_mark_file(Forum& forum, Settings& settings) {
 // Both new files are written in full before either replaces its old file,
 // so a failed write leaves the history and the mark file as they were.
 int update_forum_files(Forum& forum, Settings& settings) {
-    WritingOrder order = writing_order(forum);
+    const WritingOrder order = writing_order(forum);
     bool write_error = false, history_written = false, mark_empty = false;
     if (!write_history_temp(forum, settings, order, write_error, history_written)) {
         dos_remove(forum_file_name(settings.forum_dir, forum, ".mr$")); // no work file is left
         return 0;
     }
-    complete_writing_order(forum, order);
     if (!write_mark_temp(forum, settings, order.requests, write_error, mark_empty)) {
         if (history_written) dos_remove(forum_file_name(settings.history_dir, forum, ".vx$"));
         return 0;

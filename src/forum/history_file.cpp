@@ -358,96 +358,43 @@ void history_stage_end(std::unique_ptr<HistoryStage>& stage) {
 // ---- writing -------------------------------------------------------------------------
 
 namespace {
-enum class Rewrite { done, failed, out_of_order, not_as_written };
-
 // Checks that the file holds exactly the run's placeholders from `start`
 // on, then writes the marked lines over them: no byte outside those lines
 // can change. The pages written are sent on to the disk at once, so that
 // the sync at the replacement finds little left to do.
-Rewrite rewrite_run(std::FILE* f, PlaceholderRun& run, long start, std::string& found) {
+bool rewrite_run(std::FILE* f, PlaceholderRun& run, long start, std::string& found) {
     const std::string_view blank(run.text.data(), run.size);
     found.resize(run.size);
     const int fd = stream_fd(f);
     if (run.failed || std::fflush(f) != 0 ||
         file_call_pread(fd, found.data(), run.size, start, stream_path(f)) !=
-            static_cast<ssize_t>(run.size))
-        return Rewrite::failed;
-    if (std::string_view(found) != blank) return Rewrite::not_as_written;
+            static_cast<ssize_t>(run.size) ||
+        std::string_view(found) != blank)
+        return false;
     for (uint32_t at : run.marked)
         run.text[at] = 'R';
-    if (std::fseek(f, start, SEEK_SET) != 0 || !write_text(f, blank)) return Rewrite::failed;
+    if (std::fseek(f, start, SEEK_SET) != 0 || !write_text(f, blank)) return false;
     start_writeback(fd, start, static_cast<off_t>(run.size));
-    return Rewrite::done;
-}
-
-// Writes the placeholders of the first `count` threads of the order back
-// from `start` on, as they stood before their marks were put in.
-bool restore_placeholders(std::FILE* f, const Forum& forum, const WritingOrder& order,
-                          size_t count, long start) {
-    std::string text;
-    bool ok = std::fseek(f, start, SEEK_SET) == 0;
-    for (size_t j = 0; ok && j < count; ++j) {
-        char line[THREAD_LINE_ROOM + 2];
-        size_t size = put_thread_line(line, ' ', forum.threads[order[j]]);
-        text.append(line, size).append("\r\n");
-        if (text.size() >= (size_t(1) << 20) || j + 1 == count) {
-            ok = write_text(f, text);
-            text.clear();
-        }
-    }
-    return ok;
+    return true;
 }
 
 // Puts each thread's final mark over the blank of its placeholder line in
 // the current block: "R" also when every message of the thread came to the
-// user in the last session. The lines stand in the writing order; the same
-// pass collects its requests and, for an order not yet checked, checks it.
-// An order found wrong leaves the file as it was (out_of_order); so does a
-// placeholder that is not as the order has it while the order is not yet
-// checked: the order may be wrong further on.
-Rewrite rewrite_marks(std::FILE* f, const Forum& forum, WritingOrder& order) {
+// user in the last session. The lines stand in the writing order; a
+// placeholder that is not as the order has it fails the write.
+bool put_marks(std::FILE* f, const Forum& forum, const WritingOrder& order) {
     char first[LINE_SIZE];
-    if (!read_line(first, sizeof first, f) || std::strncmp(first, " 63TS", 5) != 0)
-        return Rewrite::failed;
-    const long block_start = std::ftell(f);
-    if (block_start < 0) return Rewrite::failed;
-    long at = block_start;
-    size_t written = 0; // threads whose lines are in the file
+    if (!read_line(first, sizeof first, f) || std::strncmp(first, " 63TS", 5) != 0) return false;
+    long at = std::ftell(f);
+    if (at < 0) return false;
     std::string found;
-    order.requests.clear();
     PlaceholderRuns runs(forum, order);
     for (size_t k = 0; k < runs.count(); ++k) {
         PlaceholderRun& run = runs.take(k);
-        const bool wrong_order =
-            !order.checked &&
-            (!run.in_order || (k > 0 && !follows_in_writing_order(
-                                            forum.threads[order[run.first - 1]],
-                                            forum.threads[order[run.first]])));
-        const Rewrite r = wrong_order ? Rewrite::out_of_order : rewrite_run(f, run, at, found);
-        if (r == Rewrite::failed || (r == Rewrite::not_as_written && order.checked))
-            return Rewrite::failed;
-        if (r != Rewrite::done)
-            return restore_placeholders(f, forum, order, written, block_start)
-                       ? Rewrite::out_of_order
-                       : Rewrite::failed;
-        order.requests.insert(order.requests.end(), run.requests.begin(), run.requests.end());
+        if (!rewrite_run(f, run, at, found)) return false;
         at += static_cast<long>(run.size);
-        written = run.first + run.count;
     }
-    bool ok = std::fflush(f) == 0;
-    order.checked = order.collected = ok;
-    return ok ? Rewrite::done : Rewrite::failed;
-}
-
-// The marks in the writing order; an order from the list ranks that turns
-// out wrong gives way to the sorted one.
-bool put_marks(std::FILE* f, Forum& forum, WritingOrder& order) {
-    Rewrite r = rewrite_marks(f, forum, order);
-    if (r == Rewrite::out_of_order) {
-        order = sorted_writing_order(forum);
-        r = std::fseek(f, 0, SEEK_SET) == 0 ? rewrite_marks(f, forum, order) : Rewrite::failed;
-    }
-    return r == Rewrite::done;
+    return std::fflush(f) == 0;
 }
 
 bool write_keywords(std::FILE* f, const char* head, int section, const KeywordList& list) {
@@ -482,7 +429,7 @@ bool append_preferences(std::FILE* f, const Forum& forum) {
 }
 } // namespace
 
-int write_history_temp(Forum& forum, Settings& settings, WritingOrder& order,
+int write_history_temp(Forum& forum, Settings& settings, const WritingOrder& order,
                        bool& write_error, bool& written) {
     std::string temp_name = forum_file_name(settings.history_dir, forum, ".vx$");
     written = false;

@@ -40,14 +40,12 @@ PlaceholderRuns::PlaceholderRuns(const Forum& forum, const WritingOrder& order)
     slots_.resize(helpers + 1);
     done_.assign(slots_.size(), SIZE_MAX);
     // The helpers' buffers are made here, so that a helper allocates
-    // nothing (which would cost each a heap arena of its own) unless merged
-    // threads bring more requests than a run has threads.
+    // nothing (which would cost each a heap arena of its own).
     if (helpers > 0) {
         try {
             for (PlaceholderRun& run : slots_) {
                 run.text.resize(RUN_THREADS * (THREAD_LINE_ROOM + 2));
                 run.marked.reserve(RUN_THREADS);
-                run.requests.reserve(RUN_THREADS);
             }
         } catch (const std::bad_alloc&) {
             helpers = 0; // formatted by the writer, as memory allows
@@ -111,15 +109,12 @@ void PlaceholderRuns::format(size_t k, PlaceholderRun& run) const {
         if (run.text.size() < run.count * (THREAD_LINE_ROOM + 2))
             run.text.resize(run.count * (THREAD_LINE_ROOM + 2));
         run.marked.reserve(run.count);
-        run.requests.reserve(run.count);
     } catch (const std::bad_alloc&) {
         run.failed = true;
         return;
     }
     run.size = 0;
     run.marked.clear();
-    run.requests.clear();
-    run.in_order = true;
     const size_t end = run.first + run.count;
     constexpr size_t AHEAD = 16;
     for (size_t j = run.first; j < end; ++j) {
@@ -127,14 +122,6 @@ void PlaceholderRuns::format(size_t k, PlaceholderRun& run) const {
         if (j + AHEAD < end) prefetch_thread(threads[order_[j + AHEAD]]);
         if (j + AHEAD / 2 < end) prefetch(message_stats(threads[order_[j + AHEAD / 2]]));
         const Thread& t = threads[order_[j]];
-        if (!order_.checked && j > run.first && !follows_in_writing_order(threads[order_[j - 1]], t))
-            run.in_order = false;
-        try {
-            add_requests(t, run.requests); // a merged thread may have more than one
-        } catch (const std::bad_alloc&) {
-            run.failed = true;
-            return;
-        }
         if (t.mark == 'R' || personal_count(t) == t.message_count)
             run.marked.push_back(static_cast<uint32_t>(run.size));
         char* at = run.text.data() + run.size;

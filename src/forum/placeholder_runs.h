@@ -27,9 +27,7 @@ struct PlaceholderRun {
     std::string text;             // the placeholder lines
     size_t size = 0;              // bytes of text in use
     std::vector<uint32_t> marked; // offsets of the lines that get "R"
-    std::vector<int32_t> requests;
-    bool in_order = true; // for an unchecked order: each thread of the run follows the one before
-    bool failed = false;  // there was no memory for it
+    bool failed = false;          // there was no memory for it
 };
 
 class PlaceholderRuns {

@@ -307,10 +307,9 @@ class LargeWrite : public RoundTrip {
 
 // The threads written by their list ranks give the files the sorted threads
 // give. When the ranks no longer match the threads (a thread moved without
-// its rank), the wrong order shows only after a megabyte of the history is
-// written: that part is put back and the threads are sorted as before. The
-// history's lines are made in runs of 32,768 threads; one wrong order shows
-// only where two runs meet.
+// its rank, far into the list or where two of the history writer's runs of
+// 32,768 lines meet), the threads are sorted as before and the files are
+// still those of the sort.
 TEST_F(LargeWrite, RankOrderWritesWhatTheSortWrites) {
     struct Case {
         const char* name;
