@@ -2,9 +2,9 @@
  * read_forum: all files of a forum read in one call. The stages run in order
  * (thread list, duplicates, history, message file, mark file), each a unit
  * of work at a time (a line, a message header, a request), and after each
- * unit the percentage of the stage's file read goes to the status window
- * when it has changed, so its progress bar moves while a large forum is
- * read.
+ * few units the percentage of the stage's file read goes to the status
+ * window when it has changed, so its progress bar moves while a large
+ * forum is read.
  */
 #include <cerrno>
 #include <cstring>
@@ -19,6 +19,8 @@
 namespace {
 // A unit of work's answer when the reading goes on.
 constexpr int READ_NOT_DONE = 0;
+// Units of work between two looks at the progress.
+constexpr int64_t PROGRESS_EVERY = 10;
 
 enum Stage {
     STAGE_LIST_OPEN,
@@ -178,8 +180,13 @@ int read_forum(Forum& forum, Settings& settings) {
     int result = READ_NOT_DONE;
     int shown = -1; // the percentage last reported
     try {
-        while (result == READ_NOT_DONE) {
+        for (int64_t units = 0; result == READ_NOT_DONE; ++units) {
             result = run_step(s, forum, settings);
+            // Asking a file for its position costs a system call, more than
+            // a line's reading: it is asked after the first unit and every
+            // tenth, which a percent of any file of more than a thousand
+            // lines spans many times over.
+            if (units % PROGRESS_EVERY != 0) continue;
             if (int percent = current_percent(s); percent != shown) {
                 report_port().progress(percent);
                 shown = percent;
