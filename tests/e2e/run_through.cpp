@@ -5,11 +5,13 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -20,14 +22,35 @@ namespace fs = std::filesystem;
 namespace e2e {
 namespace {
 
-// The process sleeps waiting for the terminal: in poll or select, or in
-// the terminal's read itself (wait_woken), which ends after a while.
-bool waits_for_input(pid_t pid) {
-    std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
-    std::string where;
-    wchan >> where;
-    return where == "do_sys_poll" || where == "do_select" || where == "wait_woken" ||
-           where.rfind("poll_schedule_timeout", 0) == 0;
+// Every thread of the process sleeps: none works, and none waits for a
+// disk. However the program waits for its terminal, it then waits.
+bool asleep(pid_t pid) {
+    std::error_code ignored;
+    bool any = false;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ignored)) {
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // The state follows the command name, which is in parentheses.
+        const size_t name_end = line.rfind(')');
+        if (name_end == std::string::npos || name_end + 2 >= line.size() ||
+            line[name_end + 2] != 'S')
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+// The program has read every byte sent to its terminal.
+bool input_taken(const Session& s) {
+    const char* name = ::ptsname(s.fd);
+    if (!name) return false;
+    const int terminal = ::open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (terminal < 0) return false;
+    int waiting = -1;
+    const bool ok = ::ioctl(terminal, FIONREAD, &waiting) == 0;
+    ::close(terminal);
+    return ok && waiting == 0;
 }
 
 bool has_popup(const Session& s) {
@@ -47,7 +70,7 @@ bool wait_idle(Session& s, int timeout_ms) {
     while (std::chrono::steady_clock::now() < deadline) {
         s.pump(10);
         if (s.exited) return true;
-        if (s.output.size() != seen || !waits_for_input(s.pid)) {
+        if (s.output.size() != seen || !input_taken(s) || !asleep(s.pid)) {
             seen = s.output.size();
             quiet = 0;
             continue;

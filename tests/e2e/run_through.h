@@ -2,10 +2,10 @@
  * A whole run without a script of its screens: every question and report
  * is answered with its default (Enter), and in each forum's marking list
  * the first thread is marked and the forum left with F7. A key is sent only
- * once the program waits for one (it sits in its poll for the terminal with
- * nothing more to show), so the same files give the same keys however
- * loaded the machine is. Used by the fault loops, whose runs may take any
- * path.
+ * once the program waits for one (it has read every key sent, every one of
+ * its threads sleeps and it has nothing more to show), so the same files
+ * give the same keys however loaded the machine is. Used by the fault
+ * loops, whose runs may take any path.
  */
 #pragma once
 
@@ -24,7 +24,7 @@ struct RunThrough {
     std::vector<std::string> reports; // the first screen of each report, for messages
 };
 
-// True once the program waits in its poll for a key and has shown all it had.
+// True once the program waits for a key and has shown all it had.
 bool wait_idle(Session& s, int timeout_ms = 10000);
 
 RunThrough run_through(Session& s, int max_steps = 60);

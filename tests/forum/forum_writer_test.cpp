@@ -2,6 +2,7 @@
 // every write failure leaving both as they were.
 #include <utime.h>
 
+#include <algorithm>
 #include <random>
 
 #include "forum_files_fixture.h"
@@ -55,20 +56,38 @@ TEST_F(Writer, WritesTheHistoryThenTheMarkFile) {
     EXPECT_TRUE(recorded().problems.empty());
 }
 
-// The writing puts 19 bytes of thread lines and 6 of keywords into the
-// history, then 17 bytes into the mark file: a failure at each of those bytes.
+// A failure after any number of bytes written, from the first on, until the
+// writing gets through: every failure keeps both old files and reports the
+// file being written, the history's failures first and then the mark
+// file's; the run that gets through writes both new files.
 TEST_F(Writer, AFailureAtAnyWriteKeepsBothFiles) {
-    for (long after = 0; after < 42; ++after) {
+    const std::string vxh = "while attempting to write VXH file.";
+    const std::string mrk = "while attempting to write MRK file.";
+    std::vector<std::string> named; // the file each failure named, in turn
+    for (long after = 0;; ++after) {
         SCOPED_TRACE(after);
+        ASSERT_LT(after, 10000) << "the writing never got through";
         read_and_mark();
         recorded().clear();
         platform_fail_writes_after(after);
-        EXPECT_EQ(update_forum_files(forum, settings), 0);
+        const int result = update_forum_files(forum, settings);
         platform_fail_writes_after(-1);
+        if (result == 1) break;
+        EXPECT_EQ(result, 0);
         expect_old_files();
-        expect_problem(after < 25 ? "while attempting to write VXH file."
-                                  : "while attempting to write MRK file.");
+        ASSERT_EQ(recorded().problems.size(), 1u);
+        const std::string second = recorded().problems[0].lines.at(1);
+        expect_problem(second == vxh ? vxh.c_str() : mrk.c_str());
+        named.push_back(second);
     }
+    EXPECT_EQ(read("CIS.VXH"), " 63TS20-Dec-126 08:00:00\r\n  1alpha\r\nR 2beta\r\n 63EC\r\n"
+                               " 63TS13-Dec-126 08:00:00\r\nR 2gone\r\n 63HS\r\nFdog\r\n");
+    EXPECT_EQ(read("CIS.MRK"), "REA THR NUM : 9\r\nREA THR NUM: 11\r\n");
+    ASSERT_FALSE(named.empty());
+    EXPECT_EQ(named.front(), vxh);
+    EXPECT_EQ(named.back(), mrk);
+    EXPECT_TRUE(std::is_partitioned(named.begin(), named.end(),
+                                    [&](const std::string& n) { return n == vxh; }));
 }
 
 // The report names the history, whose work file is missing (it used to
