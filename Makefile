@@ -56,7 +56,7 @@ test-asan:
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS) --timeout 600
 
-# The logic's tests under ThreadSanitizer: the helper threads live there. The
+# The logic's tests under ThreadSanitizer: the workers live there. The
 # suppressions name glibc's time-zone set-up, whose lock the sanitizer cannot see.
 test-tsan:
 	@test -f $(TSAN_BUILD)/CMakeCache.txt || cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXLAN_TSAN=ON

@@ -23,6 +23,10 @@
  */
 #pragma once
 
+#ifdef VEXLAN_PART_MARKING
+#error "marking/ sits below the driver and may not include driver/"
+#endif
+
 #include <cstdio>
 #include <string>
 #include <string_view>

@@ -5,6 +5,10 @@
  */
 #pragma once
 
+#ifdef VEXLAN_PART_MARKING
+#error "marking/ sits below the driver and may not include driver/"
+#endif
+
 #include "marking/help_contexts.h"
 
 constexpr int HELP_LEFT_EXIT = 9;

@@ -17,7 +17,7 @@
  *   mark_file.cpp       the *.MRK mark file: reading stage and writer
  *   forum_writer.cpp    update_forum_files and the writing order
  *   forum_files.cpp     what the history and mark files share (forum_files.h)
- *   placeholder_runs.cpp the history writer's lines, made on helper threads
+ *   placeholder_runs.cpp the history writer's lines, made by workers
  *   report.cpp          the report port's silent defaults (report.h)
  *
  * Layering: logic; includes settings/ and platform/ only. It reports to the

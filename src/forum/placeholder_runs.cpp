@@ -1,6 +1,6 @@
 /*
  * The current block's placeholder lines, formatted in runs (see
- * placeholder_runs.h), on up to three helper threads when the forum has
+ * placeholder_runs.h), by up to three workers when the forum has
  * more than one run.
  */
 #include "forum/placeholder_runs.h"
@@ -29,33 +29,33 @@ size_t put_thread_line(char* out, char mark, const Thread& t) {
 }
 
 namespace {
-constexpr size_t HELPERS = 3;
+constexpr size_t WORKERS = 3;
 } // namespace
 
 PlaceholderRuns::PlaceholderRuns(const Forum& forum, const WritingOrder& order)
     : forum_(forum), order_(order) {
     const size_t n = forum.threads.size();
     runs_ = (n + RUN_THREADS - 1) / RUN_THREADS;
-    size_t helpers = runs_ > 1 ? HELPERS : 0;
-    slots_.resize(helpers + 1);
+    size_t workers = runs_ > 1 ? WORKERS : 0;
+    slots_.resize(workers + 1);
     done_.assign(slots_.size(), SIZE_MAX);
-    // The helpers' buffers are made here, so that a helper allocates
+    // The workers' buffers are made here, so that a worker allocates
     // nothing (which would cost each a heap arena of its own).
-    if (helpers > 0) {
+    if (workers > 0) {
         try {
             for (PlaceholderRun& run : slots_) {
                 run.text.resize(RUN_THREADS * (THREAD_LINE_ROOM + 2));
                 run.marked.reserve(RUN_THREADS);
             }
         } catch (const std::bad_alloc&) {
-            helpers = 0; // formatted by the writer, as memory allows
+            workers = 0; // formatted by the writer, as memory allows
         }
     }
-    // Without a helper (none could be started) the writer formats each run
+    // Without a worker (none could be started) the writer formats each run
     // itself as it takes it.
     try {
-        for (size_t i = 0; i < helpers; ++i)
-            helpers_.emplace_back([this] { help(); });
+        for (size_t i = 0; i < workers; ++i)
+            workers_.emplace_back([this] { work(); });
     } catch (const std::system_error&) {
     }
 }
@@ -66,13 +66,13 @@ PlaceholderRuns::~PlaceholderRuns() {
         stop_ = true;
     }
     changed_.notify_all();
-    for (std::thread& h : helpers_)
-        h.join();
+    for (std::thread& w : workers_)
+        w.join();
 }
 
 PlaceholderRun& PlaceholderRuns::take(size_t k) {
     const size_t slot = k % slots_.size();
-    if (helpers_.empty()) {
+    if (workers_.empty()) {
         format(k, slots_[slot]);
         return slots_[slot];
     }
@@ -83,8 +83,8 @@ PlaceholderRun& PlaceholderRuns::take(size_t k) {
     return slots_[slot];
 }
 
-// A helper takes the next run whose slot the writer has given back.
-void PlaceholderRuns::help() {
+// A worker takes the next run whose slot the writer has given back.
+void PlaceholderRuns::work() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         changed_.wait(lock, [&] { return stop_ || (next_ < runs_ && next_ < taken_ + slots_.size()); });
@@ -99,7 +99,7 @@ void PlaceholderRuns::help() {
 }
 
 // A run without the memory for it is marked failed: the writer reports a
-// failed write (no exception may leave a helper).
+// failed write (no exception may leave a worker).
 void PlaceholderRuns::format(size_t k, PlaceholderRun& run) const {
     const std::vector<Thread>& threads = forum_.threads;
     run.first = k * RUN_THREADS;

@@ -3,8 +3,8 @@
  * from the threads in runs for the history writer (history_file.cpp), which
  * checks them against the file and puts the final marks in. Fetching the
  * threads in the writing order is a cache miss each, so the runs of a large
- * forum are formatted on helper threads while the writer works through the
- * file; they only read the forum.
+ * forum are formatted by workers while the writer works through the file;
+ * they only read the forum.
  */
 #pragma once
 
@@ -34,7 +34,7 @@ class PlaceholderRuns {
   public:
     static constexpr size_t RUN_THREADS = 32768; // about a megabyte of lines
     PlaceholderRuns(const Forum& forum, const WritingOrder& order);
-    ~PlaceholderRuns(); // waits for the helpers to stop
+    ~PlaceholderRuns(); // waits for the workers to stop
     PlaceholderRuns(const PlaceholderRuns&) = delete;
     PlaceholderRuns& operator=(const PlaceholderRuns&) = delete;
 
@@ -45,17 +45,17 @@ class PlaceholderRuns {
 
   private:
     void format(size_t k, PlaceholderRun& run) const;
-    void help();
+    void work();
 
     const Forum& forum_;
     const WritingOrder& order_;
     size_t runs_ = 0;
     std::vector<PlaceholderRun> slots_; // run k in slot k % size
     std::vector<size_t> done_;          // the run each slot holds, formatted; SIZE_MAX none
-    std::vector<std::thread> helpers_;
+    std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    size_t next_ = 0;  // the next run to hand to a helper
+    size_t next_ = 0;  // the next run to hand to a worker
     size_t taken_ = 0; // runs the writer has taken and given back
     bool stop_ = false;
 };

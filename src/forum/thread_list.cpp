@@ -283,7 +283,7 @@ bool place_by_list_rank(Forum& forum) {
 
 namespace {
 constexpr size_t GROUPS = 1 << 16;
-constexpr unsigned SORTERS = 4; // threads of the machine a sort takes at most
+constexpr unsigned SORTERS = 4; // workers a sort takes at most
 
 // What one part of the array gives the counting pass: its threads counted
 // by group (then turned into the places its threads of each group start
@@ -316,7 +316,7 @@ void count_part(const std::vector<Thread>& threads, PartCount& p) {
 }
 
 // The threads counted into their groups, a part of the array on each
-// thread of the machine (up to SORTERS).
+// worker (up to SORTERS).
 struct GroupCounts {
     std::vector<uint32_t> start; // each group's first place in the order
     std::vector<PartCount> parts;
@@ -411,7 +411,7 @@ std::vector<Batch> batches_of(const std::vector<uint32_t>& start, size_t room) {
 
 
 // The order of the groups' threads by title, a batch of groups at a time.
-// Batches are taken up to SORTERS at once, each on a thread of its own
+// Batches are taken up to SORTERS at once, each on a worker of its own
 // (their keys and places in the order do not overlap), so the keys never
 // take more room than a quarter of the list, or one group's.
 void sort_batches(const std::vector<Thread>& threads, const std::vector<uint32_t>& start,
