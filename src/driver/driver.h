@@ -10,13 +10,13 @@
  *   screen_setup.cpp  screen_start, screen_build, screen_end (the layout is marking/layout.h)
  *   status_window.cpp status_open ... status_show
  *   problems.cpp      problem_report
- *   report_install.cpp install_report_port
+ *   report_port_screen.cpp install_report_port: the report port's screen side
  *   help.cpp          help_hotkey (the stack is the kit's)
  *   help_ids.h        the help contexts (driver only)
  *   help_topics.cpp   the help texts
  *   forum_list.cpp    find_forums, select_forums_from_params, sort_forums
  *   forum_loop.cpp    run_forum_loop, print_summary
- *   report.cpp        --report: the proposals on standard output, no screen
+ *   proposal_list.cpp --report: the proposal list on standard output, no screen
  *
  * Layering: on top; includes any part. The driver's headers (this one and
  * help_ids.h) are included by driver/, main.cpp and tests alone.
@@ -74,7 +74,7 @@ int problem_report(int number, const char* line1 = nullptr, const char* line2 = 
                    const char* line3 = nullptr, const char* line4 = nullptr,
                    const char* line5 = nullptr);
 
-// The report (--report) has no screen: problems go to standard error, their
+// The proposal list (--report) has no screen: problems go to standard error, their
 // lines as the window would show them.
 void problems_to_standard_error(bool on);
 
@@ -133,19 +133,19 @@ const char* usage_text();
 // Linux words checked before the DOS-style ones: 1 when one was handled.
 int handle_linux_options(int argc, char** argv, int& exit_code);
 
-// ---- the report (report.cpp) ----------------------------------------------------------
-enum class ReportFormat { none, tsv, json };
+// ---- the proposal list (proposal_list.cpp) --------------------------------------------
+enum class ListFormat { none, tsv, json };
 // Takes --report and --format=tsv|json out of the words; the others stay for
 // parse_command_line. False (after a message) for an unknown format.
-bool take_report_words(int argc, char** argv, ReportFormat& format, std::vector<char*>& words);
+bool take_list_words(int argc, char** argv, ListFormat& format, std::vector<char*>& words);
 // Sets the problem reports and the readers' services up for a run without
 // a screen.
-void begin_report();
+void begin_proposal_list();
 // Reads every forum of the run as a run would, writing no file, and prints
 // each thread's category, default mark and rule. Gives the run's exit code.
-int run_report(ForumTable& table, Settings& settings, std::FILE* params_file, ReportFormat format);
-// One thread's report line (TSV, without its line end) or JSON object.
-std::string report_line(const Forum& forum, const Thread& thread, const Settings& settings,
-                        const GlobalKeywords& global, ReportFormat format);
+int run_proposal_list(ForumTable& table, Settings& settings, std::FILE* params_file, ListFormat format);
+// One thread's line of the list (TSV, without its line end) or JSON object.
+std::string proposal_line(const Forum& forum, const Thread& thread, const Settings& settings,
+                        const GlobalKeywords& global, ListFormat format);
 // The UTF-8 text of DOS (code page 437) bytes.
 std::string utf8_of_dos(std::string_view text);

@@ -1,5 +1,5 @@
 /*
- * The report (vexlan --report [words...]): the forums are read and
+ * The proposal list (vexlan --report [words...]): the forums are read and
  * categorized exactly as a run reads them, with the same locations, words
  * and global file, and every thread's proposal is printed on standard
  * output instead of being shown: one line per thread, forum by forum in the
@@ -62,7 +62,7 @@ int read_whole_forum(Forum& forum, Settings& settings) {
     return read_forum(forum, settings);
 }
 
-// One line of the report; false (the error kept) once output fails.
+// One line of the list; false (the error kept) once output fails.
 bool print_line(const std::string& line, int& error) {
     if (error) return false;
     if (std::fputs(line.c_str(), stdout) < 0 || std::fputc('\n', stdout) < 0) {
@@ -85,22 +85,22 @@ std::string utf8_of_dos(std::string_view text) {
     return out;
 }
 
-bool take_report_words(int argc, char** argv, ReportFormat& format, std::vector<char*>& words) {
-    format = ReportFormat::none;
-    ReportFormat chosen = ReportFormat::tsv;
+bool take_list_words(int argc, char** argv, ListFormat& format, std::vector<char*>& words) {
+    format = ListFormat::none;
+    ListFormat chosen = ListFormat::tsv;
     words.assign(argv, argv + argc);
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--report") == 0) format = ReportFormat::tsv;
-    if (format == ReportFormat::none) return true; // --format alone is invalid text
+        if (std::strcmp(argv[i], "--report") == 0) format = ListFormat::tsv;
+    if (format == ListFormat::none) return true; // --format alone is invalid text
     words.resize(1);
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
         if (std::strcmp(word, "--report") == 0) continue;
         if (std::strncmp(word, "--format=", 9) == 0) {
             if (std::strcmp(word + 9, "json") == 0)
-                chosen = ReportFormat::json;
+                chosen = ListFormat::json;
             else if (std::strcmp(word + 9, "tsv") == 0)
-                chosen = ReportFormat::tsv;
+                chosen = ListFormat::tsv;
             else {
                 std::fprintf(stderr, "Vexlan: --format takes tsv or json, not \"%s\"\n", word + 9);
                 return false;
@@ -113,7 +113,7 @@ bool take_report_words(int argc, char** argv, ReportFormat& format, std::vector<
     return true;
 }
 
-void begin_report() {
+void begin_proposal_list() {
     // A reader that stops early (| head) ends the output, not the program:
     // the work files are still removed.
     std::signal(SIGPIPE, SIG_IGN);
@@ -126,12 +126,12 @@ void begin_report() {
     port.altered_message_file = altered_message_file_to_standard_error;
 }
 
-std::string report_line(const Forum& forum, const Thread& thread, const Settings& settings,
-                        const GlobalKeywords& global, ReportFormat format) {
+std::string proposal_line(const Forum& forum, const Thread& thread, const Settings& settings,
+                        const GlobalKeywords& global, ListFormat format) {
     const std::string rule = reason_line(describe_reason(forum, thread, settings, global));
     const char* category = category_name(thread.category);
     const char* mark = thread.mark == 'R' ? "R" : "-";
-    if (format == ReportFormat::json)
+    if (format == ListFormat::json)
         return "{\"forum\":" + json_text(forum.name) + ",\"category\":\"" + category +
                "\",\"mark\":\"" + mark + "\",\"messages\":" + std::to_string(thread.message_count) +
                ",\"section\":" + std::to_string(thread.section) +
@@ -141,7 +141,7 @@ std::string report_line(const Forum& forum, const Thread& thread, const Settings
            utf8_of_dos(thread.title) + "\t" + utf8_of_dos(rule);
 }
 
-int run_report(ForumTable& table, Settings& settings, std::FILE* params_file, ReportFormat format) {
+int run_proposal_list(ForumTable& table, Settings& settings, std::FILE* params_file, ListFormat format) {
     const std::string work = make_work_directory();
     if (work.empty()) {
         std::fprintf(stderr, "Vexlan: no temporary directory for the report's work files\n");
@@ -150,7 +150,7 @@ int run_report(ForumTable& table, Settings& settings, std::FILE* params_file, Re
     }
     set_work_directory(work);
     int output_error = 0;
-    if (format == ReportFormat::tsv)
+    if (format == ListFormat::tsv)
         print_line("forum\tcategory\tmark\tmessages\tsection\ttitle\trule", output_error);
     const int count = build_forum_list(table, settings, params_file);
     for (int position = count > 0 ? next_forum_position(table, -1, MARK_DONE, never_exit) : -1;
@@ -160,7 +160,7 @@ int run_report(ForumTable& table, Settings& settings, std::FILE* params_file, Re
         if (result == READ_DONE) {
             categorize_forum(forum, true, settings, table);
             for (const Thread& thread : forum.threads)
-                if (!print_line(report_line(forum, thread, settings, table, format), output_error))
+                if (!print_line(proposal_line(forum, thread, settings, table, format), output_error))
                     break;
         }
         discard_forum_work_files(forum, settings);
@@ -173,7 +173,7 @@ int run_report(ForumTable& table, Settings& settings, std::FILE* params_file, Re
     std::filesystem::remove_all(work, ignored);
     if (settings.keep_global_file)
         std::fprintf(stderr, "Vexlan: could not read %s\n", settings.global_file.c_str());
-    // A report cut short (a full disk, a closed pipe) must not pass for a
+    // A list cut short (a full disk, a closed pipe) must not pass for a
     // whole one; a reader that stopped reading knows it already.
     if (output_error) {
         if (output_error != EPIPE)

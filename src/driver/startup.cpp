@@ -57,7 +57,7 @@ bool global_file_usable(const Settings& settings) {
     return true;
 }
 
-// The report writes nothing, not even the test file: the directory that
+// The proposal list writes nothing, not even the test file: the directory that
 // would take it must exist and be writable.
 bool history_dir_writable(const std::string& test_name) {
     const std::string host = resolve_path(test_name);
@@ -69,17 +69,17 @@ bool history_dir_writable(const std::string& test_name) {
 
 // A test file shows that the history directory takes new files. An
 // existing file of the test name is never overwritten or removed.
-bool history_dir_usable(const Settings& settings, bool report) {
+bool history_dir_usable(const Settings& settings, bool listing) {
     if (settings.history_dir.empty()) return true;
     const std::string test_name = settings.history_dir + "xyzxyzyy.zzx";
-    if (report && history_dir_writable(test_name)) return true;
-    std::FILE* file = report ? nullptr : dos_fopen(test_name, "wx");
+    if (listing && history_dir_writable(test_name)) return true;
+    std::FILE* file = listing ? nullptr : dos_fopen(test_name, "wx");
     if (file) {
         std::fclose(file);
         dos_remove(test_name);
         return true;
     }
-    if (!report && errno == EEXIST && last_path_error().empty()) return true;
+    if (!listing && errno == EEXIST && last_path_error().empty()) return true;
     const std::string why = last_path_error();
     problem_report(5, "VXHPATH directory:", settings.history_dir.c_str(), "appears to be invalid.",
                    why.empty() ? nullptr : why.c_str());
@@ -141,9 +141,9 @@ int handle_linux_options(int argc, char** argv, int& exit_code) {
 int vexlan_main(int argc, char** argv) {
     int exit_code = 0;
     if (handle_linux_options(argc, argv, exit_code)) return exit_code;
-    ReportFormat report = ReportFormat::none;
+    ListFormat list_format = ListFormat::none;
     std::vector<char*> words;
-    if (!take_report_words(argc, argv, report, words)) return -1;
+    if (!take_list_words(argc, argv, list_format, words)) return -1;
     if (!memory_test()) return 0;
 
     static Settings settings;
@@ -152,13 +152,13 @@ int vexlan_main(int argc, char** argv) {
     read_environment(settings);
     if (!parse_command_line(static_cast<int>(words.size()), words.data(), settings)) return -1;
 
-    const bool screen = report == ReportFormat::none;
+    const bool screen = list_format == ListFormat::none;
     if (screen) {
         if (!screen_start(settings)) return 1;
         install_help_keys();
         install_report_port();
     } else {
-        begin_report();
+        begin_proposal_list();
     }
     ForumTable& table = the_forum_table();
     table = ForumTable{};
@@ -188,7 +188,7 @@ int vexlan_main(int argc, char** argv) {
         return -1;
     }
     set_location_defaults(settings);
-    // The report takes no lock: it writes nothing, not even the lock file,
+    // The proposal list takes no lock: it writes nothing, not even the lock file,
     // and a run beside it replaces whole files, so it reads old or new ones.
     if (screen && !lock_history_dir(settings)) {
         std::fclose(params_file);
@@ -196,7 +196,7 @@ int vexlan_main(int argc, char** argv) {
     }
 
     read_global_file(table, settings);
-    if (!screen) return run_report(table, settings, params_file, report);
+    if (!screen) return run_proposal_list(table, settings, params_file, list_format);
     screen_build(settings);
     show_welcome();
 

@@ -243,7 +243,7 @@ int update_forum_files(Forum& forum, Settings& settings);
 
 // Where the reading builds its work files (the history's and the mark
 // file's temporaries): beside the forum's own files, or, for a run that must
-// leave every directory as it was (the report), in a directory of its own.
+// leave every directory as it was (the proposal list), in a directory of its own.
 // Empty: beside the files.
 void set_work_directory(const std::string& dos_dir);
 

@@ -1,4 +1,4 @@
-// The report's lines: fields, the code page 437 text turned into UTF-8, and
+// The proposal list's lines: fields, the code page 437 text turned into UTF-8, and
 // the JSON quoting of titles and keywords that hold quotes, backslashes or
 // control bytes.
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include "driver/driver.h"
 #include "prefs/prefs.h"
 
-TEST(ReportLine, TsvAndJsonOfAnAwkwardTitle) {
+TEST(ProposalLine, TsvAndJsonOfAnAwkwardTitle) {
     Forum forum;
     forum.name = "CIS";
     Settings settings;
@@ -19,10 +19,10 @@ TEST(ReportLine, TsvAndJsonOfAnAwkwardTitle) {
     categorize_forum(forum, true, settings, global);
     const Thread& t = forum.threads[0];
 
-    const std::string tsv = report_line(forum, t, settings, global, ReportFormat::tsv);
+    const std::string tsv = proposal_line(forum, t, settings, global, ListFormat::tsv);
     EXPECT_EQ(tsv, "CIS\tPREFERENCE\tR\t2\t3\tSay \"hi\\\u25CB23\u00B0\t"
                    "PREFERENCE: forum preference keyword; \"\\\\\" matched \"\\\"");
-    const std::string json = report_line(forum, t, settings, global, ReportFormat::json);
+    const std::string json = proposal_line(forum, t, settings, global, ListFormat::json);
     EXPECT_EQ(json, "{\"forum\":\"CIS\",\"category\":\"PREFERENCE\",\"mark\":\"R\",\"messages\":2,"
                     "\"section\":3,\"title\":\"Say \\\"hi\\\\\u25CB23\u00B0\",\"rule\":"
                     "\"PREFERENCE: forum preference keyword; \\\"\\\\\\\\\\\" matched "
