@@ -183,9 +183,9 @@ int read_forum(Forum& forum, Settings& settings) {
         for (int64_t units = 0; result == READ_NOT_DONE; ++units) {
             result = run_step(s, forum, settings);
             // Asking a file for its position costs a system call, more than
-            // a line's reading: it is asked after the first unit and every
-            // tenth, which a percent of any file of more than a thousand
-            // lines spans many times over.
+            // reading a line: it is asked after the first unit and every
+            // tenth, as often as a bar of a hundred steps needs for a file
+            // of a thousand lines or more.
             if (units % PROGRESS_EVERY != 0) continue;
             if (int percent = current_percent(s); percent != shown) {
                 report_port().progress(percent);
