@@ -1,35 +1,25 @@
 /*
  * The context-help texts: one key topic per help context (F1, F3) and the
  * mouse topics of the marking screen, View Text and the keyword editor
- * (Alt-F1, Alt-F3). Every line is shown exactly as written here.
+ * (Alt-F1, Alt-F3). Every line is shown exactly as written here; the
+ * marking screen's key topic is put together from its command table.
  */
 #include "driver/driver.h"
 #include "driver/help_ids.h"
+#include "marking/command_table.h"
 
 namespace {
 
-const HelpTopic marking_keys = {
-    "Marking Threads -- Keystrokes",
-    {
-        "Thread Marking:                       Movement",
-        "  mark read              R              down one      <down-arrow>",
-        "  mark bypass         <space>           up one         <up-arrow>",
-        "  toggle section         S              next category <right-arrow>",
-        "                                        prev. category <left-arrow>",
-        "Forum Control:                          page up           <pgup>",
-        "  redo                 alt-R            page down         <pgdn>",
-        "  kill                 alt-K            first thread       HOME",
-        "  done, next forum       F7             last thread        END",
-        "  abort, next forum    alt-N            next section       TAB",
-        "  abort, exit Vexlan   alt-C            prev. section   <shift-TAB>",
-        "",
-        "Preferences:                          Other:",
-        "  section numbers      alt-S            view text           T",
-        "  section keywords       E              mouse help        alt-F1",
-        "  forum keywords         F              column headers      H",
-        "  global keywords        G",
-    },
-};
+// The marking screen's keys, as the command table places them.
+const HelpTopic& marking_keys() {
+    static const HelpTopic topic = [] {
+        HelpTopic t{"Marking Threads -- Keystrokes", {}};
+        for (const std::string& line : marking_key_help_lines())
+            t.lines.push_back(line.c_str());
+        return t;
+    }();
+    return topic;
+}
 
 const HelpTopic view_text_keys = {
     "View Text -- Keystrokes",
@@ -281,7 +271,7 @@ const HelpTopic why_keys = {
 const HelpTopic* key_topic(int context) {
     switch (context) {
     case HELP_MARKING:
-        return &marking_keys;
+        return &marking_keys();
     case HELP_VIEW_TEXT:
         return &view_text_keys;
     case HELP_KEYWORDS:

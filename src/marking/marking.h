@@ -10,19 +10,21 @@
  *   list_draw.cpp      draw_thread_list, the redraw plan, ListView
  *   thread_line.cpp    draw_thread_line, column layout, short dates, column headers
  *   marking_screen.cpp run_marking_screen
- *   commands.cpp       handle_marking_command, its dispatch table, the cursor check
+ *   command_table.cpp  every command's row: keys, menu item, key help cell, handler;
+ *                      the key help's lines and the README's key table read from it
+ *   commands.cpp       handle_marking_command, its dispatch by the table, the cursor check
  *   movement.cpp       Up, Down, paging, Home, End, section and category jumps
  *   mark_commands.cpp  marking keys, section toggle, reset, the mouse thread area
  *   menu_bar.cpp       draw_menu_bar, the title zones, opening the bar by key
- *   menu_tables.cpp    the titles, drop-down lists and submenus with their commands
+ *   menu_tables.cpp    the titles, and their lists and submenus from the command table
  *   layout.cpp         the four windows, their zones, the resize rebuild, the status line
- *   dialog_commands.cpp     the T, G, F and E commands around their dialogs
+ *   dialog_commands.cpp     the T, H, G, F and E commands around their dialogs
  *   view_text.cpp      View Text: the messages of a thread in place of the list
  *   text_lines.cpp     View Text's line index and its line reading
  *   keyword_editor.cpp edit_keywords: the kind menu, then the lines of one list
  *   edit_lines.cpp     edit_lines: a scrolling list of one-line entry fields
  *   section_form.cpp   the choice of section for section keywords
- *   forum_commands.cpp F7, Alt-D, Alt-K, Alt-S
+ *   forum_commands.cpp F7, Alt-D, Alt-K, Alt-S, Alt-N, Alt-C
  *   dialogs.h          the forum chooser, kill, section numbers and interface
  *                      settings dialogs (one file each)
  *   why_popup.cpp      W: why the cursor thread stands where it does

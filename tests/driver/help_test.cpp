@@ -74,12 +74,39 @@ TEST(HelpTopics, EveryContextHasItsTopic) {
         EXPECT_EQ(mouse_topic(context), nullptr) << context;
 }
 
-TEST(HelpTopics, BlankAndPaddedLinesAreKept) {
+// The marking screen's key topic is put together from the command table:
+// the original lines come out exactly as they always read, blanks included,
+// and the keys added since stand below them.
+TEST(HelpTopics, MarkingKeysReadAsTheyAlwaysDid) {
+    const std::vector<std::string> expected = {
+        "Thread Marking:                       Movement",
+        "  mark read              R              down one      <down-arrow>",
+        "  mark bypass         <space>           up one         <up-arrow>",
+        "  toggle section         S              next category <right-arrow>",
+        "                                        prev. category <left-arrow>",
+        "Forum Control:                          page up           <pgup>",
+        "  redo                 alt-R            page down         <pgdn>",
+        "  kill                 alt-K            first thread       HOME",
+        "  done, next forum       F7             last thread        END",
+        "  abort, next forum    alt-N            next section       TAB",
+        "  abort, exit Vexlan   alt-C            prev. section   <shift-TAB>",
+        "",
+        "Preferences:                          Other:",
+        "  section numbers      alt-S            view text           T",
+        "  section keywords       E              mouse help        alt-F1",
+        "  forum keywords         F              column headers      H",
+        "  global keywords        G",
+        "",
+        "More keys:",
+        "  find title             /              why this proposal   W",
+        "  find next              n              toggle mark         .",
+        "  done, choose forum   alt-D",
+    };
     const HelpTopic* marking = key_topic(HELP_MARKING);
-    ASSERT_EQ(marking->lines.size(), 17u);
-    EXPECT_STREQ(marking->lines[11], "");
-    EXPECT_STREQ(marking->lines[4],
-                 "                                        prev. category <left-arrow>");
+    EXPECT_EQ(std::vector<std::string>(marking->lines.begin(), marking->lines.end()), expected);
+}
+
+TEST(HelpTopics, BlankAndPaddedLinesAreKept) {
     EXPECT_STREQ(key_topic(HELP_LEFT_EXIT)->lines[1],
                  "Hit return to clear this screen, then 'Y' if you wish to ");
     EXPECT_EQ(mouse_topic(0)->lines.size(), 18u);

@@ -33,11 +33,14 @@ const std::vector<std::vector<Expected>> dropdowns = {
      {"First                     HOME", 'F', 929, VK_HOME},
      {"Last                       END", 'L', 921, VK_END},
      {"nExt category      right-arrow", 'E', 923, VK_RIGHT},
-     {"pRevious category   left-arrow", 'R', 925, VK_LEFT}},
+     {"pRevious category   left-arrow", 'R', 925, VK_LEFT},
+     {"fInd title                   /", 'I', 1047, '/'},
+     {"find neXt                    n", 'X', 1110, 'n'}},
     {{"mark for Read/download       R", 'R', 1114, 'r'},
      {"mark for No download   <space>", 'N', 1032, ' '},
      {"toggle entire Section        S", 'S', 1115, 's'},
-     {"Toggle download status", 'T', 1046, '.'}},
+     {"Toggle download status", 'T', 1046, '.'},
+     {"Why this proposal            W", 'W', 1119, 'w'}},
     {{"Global  word preferences   G", 'G', 1103, 'g'},
      {"Forum   word preferences   F", 'F', 1102, 'f'},
      {"sEction word preferences   E", 'E', 1101, 'e'},
@@ -77,6 +80,13 @@ char hot_letter(const std::string& text) {
 void check_items(const std::vector<MenuItem>& items, const std::vector<Expected>& expected,
                  const std::string& where) {
     ASSERT_EQ(items.size(), expected.size()) << where;
+    // A hot letter chooses the first item that has it: two in one list
+    // would leave the second out of reach.
+    std::string letters;
+    for (const MenuItem& item : items) {
+        EXPECT_EQ(letters.find(hot_letter(item.caption)), std::string::npos) << item.caption;
+        letters += hot_letter(item.caption);
+    }
     for (size_t i = 0; i < items.size(); ++i) {
         const Expected& e = expected[i];
         EXPECT_EQ(items[i].caption, e.label) << where;
