@@ -40,6 +40,7 @@ TEST(HelpStack, HoldsTheFiveMostRecentContexts) {
     // entry keeps its value on a pop.
     EXPECT_EQ(seen, (std::vector<int>{11, 10, 9, 8, 7, 7}));
     EXPECT_EQ(help_context(), 7);
+    reset_stack(); // the tests that run after this one in the same binary start from 0
 }
 
 TEST(HelpTopics, EveryContextHasItsTopic) {
