@@ -120,6 +120,11 @@ const HelpTopic keywords_keys = {
         "Normal keyboard editing keys work, e.g. cursor movement, Ins, etc.",
         "",
         "Hit alt-F1 for help with preference word specification and wildcards",
+        // Not in the original topic: the one keyword the files cannot hold.
+        "",
+        "A non-preference keyword cannot begin with '~': the files would read it",
+        "back as a suppression keyword.  Begin it with '\\~' instead; it matches",
+        "the same titles.",
     },
 };
 

@@ -36,6 +36,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -227,11 +228,15 @@ std::string view_line_text(BufferedReader* reader, int64_t start, int64_t limit)
 // saved (F7), false after Esc or without memory for the lines.
 bool edit_keywords(const std::string& scope_label, KeywordList& suppression,
                    KeywordList& preference, KeywordList& non_preference);
+// A line a caller will not take: the one-line reason, or null when the
+// line may stand.
+using LineRefusal = std::function<const char*(const std::string& line)>;
 // Edits blank-padded lines in place in a pop-up (top and left -1 centre it).
 // Gives the current line's number (from 1) on F7, -1 on Esc, 0 when it
-// cannot start.
+// cannot start. A line `refuse` gives a reason for cannot be left but with
+// Esc: each try sounds the refusal tone and shows the reason in the footer.
 int edit_lines(int top, int left, std::vector<std::string>& lines, std::string_view title,
-               int visible_rows, int minimum_width);
+               int visible_rows, int minimum_width, const LineRefusal& refuse = {});
 // The section form of the E command, prefilled with `section`: the number
 // chosen (one of the forum's sections), or -1 after Esc.
 int choose_keyword_section(const Forum& forum, int section);
