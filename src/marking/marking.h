@@ -137,6 +137,8 @@ constexpr int MENU_TITLE_COUNT = 6;
 // The menu_number of each title in bar order (File 1 ... Interface 6, Other 5).
 extern const int menu_numbers[MENU_TITLE_COUNT];
 int menu_title_index(int menu_number); // -1 for a number no title has
+// Marks, in the Interface submenus, the choice each setting holds now.
+void mark_choices_in_effect(MenuBar& bar, const Settings& settings);
 // Draws the titles on row 0 of the current window (callers select menu_bar_window).
 void draw_menu_bar(const MenuBar& bar, int normal_attr, int hot_attr);
 // Selects menu_bar_window, draws the titles in the menu colours, and returns

@@ -6,10 +6,14 @@
  * menu.
  */
 #include "marking/command_table.h"
+#include "marking/dialogs.h"
 #include "marking/marking.h"
 #include "screen/kit.h"
 
 namespace {
+
+// A check mark (code page 437) after the choice in effect.
+const char* const CHOICE_MARK = " \xFB";
 
 const char* const CAPTIONS[MENU_TITLE_COUNT] = {"File",        "Movement",  "mArking",
                                                 "Preferences", "Interface", "Other"};
@@ -48,6 +52,20 @@ const int menu_numbers[MENU_TITLE_COUNT] = {1, 2, 3, 4, 6, 5};
 MenuBar& marking_menu_bar() {
     static MenuBar bar = build_menu_bar();
     return bar;
+}
+
+// The mark stands after the label, so the hot letter and the labels' starts
+// stay where they were.
+void mark_choices_in_effect(MenuBar& bar, const Settings& settings) {
+    for (const CommandRow& row : command_rows()) {
+        if (row.menu != INTERFACE_MENU || !row.under) continue;
+        const bool in_effect =
+            interface_choice_in_effect(row.item_command - MENU_KEY_BASE, settings);
+        for (MenuItem& parent : bar.titles[INTERFACE_MENU].items)
+            for (MenuItem& choice : parent.submenu)
+                if (parent.caption == row.under && choice.command == row.item_command)
+                    choice.caption = std::string(row.item) + (in_effect ? CHOICE_MARK : "");
+    }
 }
 
 int menu_title_index(int menu_number) {

@@ -152,3 +152,48 @@ TEST(MenuTables, BarColumnsAndAltKeys) {
     EXPECT_EQ(menu_bar_find_alt(bar, 'f'), -1);
     kit_reset();
 }
+
+// Each Interface submenu marks the choice the settings hold, and only that
+// one; the other labels stay as they are.
+TEST(MenuTables, SubmenusMarkTheChoiceInEffect) {
+    struct Case {
+        const char* what;
+        void (*set)(Settings&);
+        std::vector<std::string> marked; // the labels that carry the mark
+    };
+    const Case cases[] = {
+        {"defaults",
+         [](Settings&) {},
+         {"Mm/dd", "Thread/msg/section", "Two click action", "Current", "Scroll at top/bottom"}},
+        {"changed",
+         [](Settings& s) {
+             s.date_format = 10003;
+             s.display_format = 10031;
+             s.single_click = 1;
+             s.full_page = 1;
+             s.edge_page = 1;
+         },
+         {"Dd/mm", "Msg/thread/section", "One click action", "Full page", "Page at top/bottom"}},
+    };
+    const std::string mark = " \xFB";
+    for (const Case& c : cases) {
+        Settings settings;
+        settings.date_format = 10002;
+        settings.display_format = 10030;
+        c.set(settings);
+        MenuBar& bar = marking_menu_bar();
+        mark_choices_in_effect(bar, settings);
+        std::vector<std::string> marked;
+        for (const MenuItem& parent : bar.titles[4].items)
+            for (const MenuItem& choice : parent.submenu) {
+                const bool has = choice.caption.ends_with(mark);
+                if (has) marked.push_back(choice.caption.substr(0, choice.caption.size() - 2));
+                if (parent.caption == "Colors...") EXPECT_FALSE(has) << choice.caption;
+            }
+        EXPECT_EQ(marked, c.marked) << c.what;
+    }
+    // The plain labels back, as the other tests of this binary expect them.
+    for (MenuItem& parent : marking_menu_bar().titles[4].items)
+        for (MenuItem& choice : parent.submenu)
+            if (choice.caption.ends_with(mark)) choice.caption.resize(choice.caption.size() - 2);
+}
