@@ -271,6 +271,24 @@ const HelpTopic why_keys = {
     },
 };
 
+// Not one of the original topics: the title search's prompt ("/").
+const HelpTopic find_keys = {
+    "Finding a Thread Title",
+    {
+        "Type part of a thread title and hit ENTER (or F7); ESC cancels.",
+        "Letters match in either case.  The cursor goes to the next thread",
+        "after it whose title holds the text, round from the end of the list",
+        "to its top.  If no title does, a tone sounds and the cursor stays.",
+        "",
+        "Text that begins with '=' is a keyword pattern instead, matched as",
+        "keywords are:  =|dog|   =80#86   =\\?$",
+        "so a keyword can be tried out before it is saved.",
+        "Hit alt-F1 for the wildcards.",
+        "",
+        "Later, 'n' in the thread list finds the next title for the same text.",
+    },
+};
+
 } // namespace
 
 const HelpTopic* key_topic(int context) {
@@ -305,6 +323,8 @@ const HelpTopic* key_topic(int context) {
         return &altered_msg_keys;
     case HELP_WHY:
         return &why_keys;
+    case HELP_FIND:
+        return &find_keys;
     default:
         return nullptr;
     }
@@ -317,6 +337,7 @@ const HelpTopic* mouse_topic(int context) {
     case HELP_VIEW_TEXT:
         return &view_text_mouse;
     case HELP_KEYWORDS:
+    case HELP_FIND:
         return &wildcards;
     default:
         return nullptr;

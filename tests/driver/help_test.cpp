@@ -60,6 +60,7 @@ TEST(HelpTopics, EveryContextHasItsTopic) {
         {16, "Unknown Threads in *.MRK"},
         {17, "Altered MSG File"},
         {20, "Why a Thread Stands Where It Does"},
+        {21, "Finding a Thread Title"},
     };
     for (const auto& [context, title] : keys) {
         ASSERT_NE(key_topic(context), nullptr) << context;
@@ -71,6 +72,7 @@ TEST(HelpTopics, EveryContextHasItsTopic) {
     EXPECT_EQ(std::string(mouse_topic(0)->title), "Using the Mouse to Mark Threads");
     EXPECT_EQ(std::string(mouse_topic(1)->title), "Using the Mouse when View Text");
     EXPECT_EQ(std::string(mouse_topic(2)->title), "Help with Preferences and Wildcards");
+    EXPECT_EQ(mouse_topic(HELP_FIND), mouse_topic(HELP_KEYWORDS)); // the wildcards
     for (int context : {6, 9, 11})
         EXPECT_EQ(mouse_topic(context), nullptr) << context;
 }
