@@ -1,5 +1,5 @@
-// --help and the man page hold the same entries, word for word: the words,
-// the environment variables and the exit statuses.
+// --help, the man page and the README hold the same entries, word for word:
+// the words, the environment variables and the exit statuses.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -102,6 +102,43 @@ TEST(Usage, HelpAndManPageHoldTheSameEntries) {
               (std::pair<std::string, std::string>{"/", "nothing (a separator)"}));
     EXPECT_EQ(man["ENVIRONMENT"].back().first, "VEXLAN_TEST_FAIL_WRITES_AFTER");
     EXPECT_EQ(man["OPTIONS"][2].first, "A=count,days");
+}
+
+// The first README table under `header`: each row's two cells, code marks
+// dropped.
+Entries readme_table(const std::string& header) {
+    const char* data = std::getenv("VEXLAN_TEST_DATA");
+    std::ifstream in(std::string(data ? data : "tests") + "/../README.md");
+    EXPECT_TRUE(in.good()) << "README.md not found";
+    Entries entries;
+    std::string line;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (!inside) {
+            inside = line == header;
+            if (inside) std::getline(in, line); // the rule line
+            continue;
+        }
+        if (line.empty() || line[0] != '|') break;
+        std::erase(line, '`');
+        const size_t split = line.find(" | ");
+        if (split == std::string::npos) break;
+        entries.emplace_back(squeeze(line.substr(1, split)),
+                             squeeze(line.substr(split + 3, line.rfind(" |") - split - 3)));
+    }
+    return entries;
+}
+
+TEST(Usage, HelpAndReadmeHoldTheSameEntries) {
+    auto usage = usage_blocks();
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"Words", "| word | effect |"},
+        {"Environment", "| variable | meaning |"},
+        {"Exit", "| status | meaning |"}};
+    for (const auto& [block, header] : pairs)
+        EXPECT_EQ(usage[block], readme_table(header)) << block << " / " << header;
+    EXPECT_EQ(readme_table("| word | effect |").front(),
+              (std::pair<std::string, std::string>{"/", "nothing (a separator)"}));
 }
 
 TEST(Usage, ManPageHasTheStandardSections) {
