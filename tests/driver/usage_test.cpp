@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "marking/command_table.h"
 
 namespace {
 
@@ -104,6 +105,20 @@ TEST(Usage, HelpAndManPageHoldTheSameEntries) {
     EXPECT_EQ(man["OPTIONS"][2].first, "A=count,days");
 }
 
+// The man page's KEYS are the marking screen's command table, as the
+// README's key table is.
+TEST(Usage, ManPageKeysAreTheCommandTable) {
+    Entries table;
+    for (std::string line : key_table_markdown()) {
+        std::erase(line, '`');
+        const size_t split = line.find(" | ");
+        table.emplace_back(squeeze(line.substr(1, split)),
+                           squeeze(line.substr(split + 3, line.rfind(" |") - split - 3)));
+    }
+    table.erase(table.begin(), table.begin() + 2); // the header and rule lines
+    EXPECT_EQ(man_sections()["KEYS"], table);
+}
+
 // The first README table under `header`: each row's two cells, code marks
 // dropped.
 Entries readme_table(const std::string& header) {
@@ -147,8 +162,9 @@ TEST(Usage, ManPageHasTheStandardSections) {
     std::string all((std::istreambuf_iterator<char>(in)), {});
     std::string at;
     size_t from = 0;
-    for (const char* name : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "ENVIRONMENT", "FILES",
-                             "EXIT STATUS", "EXAMPLES"}) {
+    for (const char* name :
+         {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "KEYWORD EDITORS", "KEYWORDS",
+          "ENVIRONMENT", "FILES", "EXIT STATUS", "EXAMPLES", "SEE ALSO"}) {
         size_t found = all.find(std::string("\n.SH ") + name + "\n", from);
         ASSERT_NE(found, std::string::npos) << name << " missing or out of order";
         from = found + 1;
