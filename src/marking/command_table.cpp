@@ -106,7 +106,7 @@ std::vector<CommandRow> build_rows() {
     // The help keys are served from inside every key wait (driver/help.cpp),
     // never by this screen's dispatch.
     {"the help of the screen or dialog in use", {VK_F1}, NO_MENU, nullptr, 0, nullptr, {}, nullptr},
-    {"the mouse help; in a keyword editor, the keyword syntax", {VK_ALT_F1}, NO_MENU, nullptr, 0, nullptr, {14, R, "mouse help        alt-F1"}, nullptr},
+    {"the mouse help; in a keyword editor and the `/` prompt, the pattern language", {VK_ALT_F1}, NO_MENU, nullptr, 0, nullptr, {14, R, "mouse help        alt-F1"}, nullptr},
     {nullptr, {VK_MOUSE}, NO_MENU, nullptr, 0, nullptr, {}, command_mouse_click},
     };
 }
