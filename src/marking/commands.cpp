@@ -1,7 +1,7 @@
 /*
  * The marking screen's command step: one key or menu command per turn,
- * looked up in the command table (command_table.cpp), then the check that puts a cursor moved
- * past either end of the list back on it, with a tone.
+ * looked up in the command table (command_table.cpp), then the check that
+ * puts a cursor moved past either end of the list back on it, with a tone.
  */
 #include "marking/command_table.h"
 #include "screen/key_queue.h"
