@@ -107,7 +107,7 @@ bool print_forum(const Forum& forum, const Settings& settings, ReportFormat form
         return true;
     }
     const SuggestionEvidence evidence = gather_evidence(forum, settings);
-    const Suggestions found = suggest_keywords(evidence.titles, forum, the_forum_table());
+    const Suggestions found = suggest_keywords(evidence, forum, the_forum_table());
     if (found.list.empty())
         std::fprintf(stderr, "Vexlan: %s: %s\n", utf8_of_dos(forum.name).c_str(),
                      no_suggestion_reason(found).c_str());

@@ -49,18 +49,21 @@ bool ranks_before(const KeywordSuggestion& a, const KeywordSuggestion& b) {
 
 } // namespace
 
-Suggestions suggest_keywords(const std::vector<TitleEvidence>& evidence, const Forum& forum,
+Suggestions suggest_keywords(const SuggestionEvidence& evidence, const Forum& forum,
                              const GlobalKeywords& global, const SuggestRules& rules) {
     const TermCounts counts = count_terms(evidence, rules.min_titles);
     Suggestions out;
     out.titles = counts.titles;
     out.frequent = static_cast<int32_t>(counts.terms.size());
+    const double phrase_z = confidence_z_for(static_cast<int32_t>(
+        std::count_if(counts.terms.begin(), counts.terms.end(),
+                      [](const CountedTerm& t) { return t.phrase; })));
     // The words come before the phrases: a phrase sees its words' judgements.
     std::unordered_map<std::string, SuggestionKind> suggested_words;
     std::vector<KeywordSuggestion> ranked;
     for (const CountedTerm& term : counts.terms) {
-        const WordJudgement j =
-            judge_word(term.counted, term.marked, counts.titles, counts.marked, rules);
+        const WordJudgement j = judge_word(term.counted, term.marked, counts.titles, counts.marked,
+                                           rules, term.phrase ? phrase_z : CONFIDENCE_Z);
         if (!j.suggested) continue;
         if (!term.phrase) {
             suggested_words.emplace(term.text, j.kind);

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,10 +27,15 @@
 
 // ---- the ranking -------------------------------------------------------------------
 
+// The normal quantile of one-sided 95 % confidence.
+constexpr double CONFIDENCE_Z = 1.645;
+// The quantile at which the bounds of `judged` shares hold all at once
+// with 95 % confidence (Bonferroni's): CONFIDENCE_Z for one, more for more.
+double confidence_z_for(int32_t judged);
 // The lower bound of the Wilson score interval of successes / trials at
-// about 95 % one-sided confidence: a share of 14 in 15 says more than 1 in
-// 1, though it is smaller. 0 for no trials.
-double wilson_lower_bound(int32_t successes, int32_t trials);
+// the normal quantile z: a share of 14 in 15 says more than 1 in 1, though
+// it is smaller. 0 for no trials.
+double wilson_lower_bound(int32_t successes, int32_t trials, double z = CONFIDENCE_Z);
 
 enum class SuggestionKind : uint8_t { preference, non_preference };
 
@@ -57,8 +63,10 @@ struct WordJudgement {
 // (marked for a preference, bypassed for a non-preference, whichever is
 // larger) has a Wilson bound of at least min_consistency, and the score is
 // at least min_lift.
+// The bounds are taken at z.
 WordJudgement judge_word(int32_t counted, int32_t marked, int32_t forum_counted,
-                         int32_t forum_marked, const SuggestRules& rules);
+                         int32_t forum_marked, const SuggestRules& rules,
+                         double z = CONFIDENCE_Z);
 
 // ---- the counting ------------------------------------------------------------------
 
@@ -67,6 +75,17 @@ struct TitleEvidence {
     std::string_view title; // any letter case
     int16_t section = 0;
     bool marked = false;
+};
+
+// The titles decided on: the thread lines of a history text, and others.
+// Of a text that starts with a block (" 63TS"), the lines up to its
+// " 63EC" are placeholders of this list and say nothing; the lines from
+// " 63HS" on repeat the listed threads' titles; a Ctrl-Z ends the text.
+struct SuggestionEvidence {
+    std::string_view history = {};
+    std::vector<TitleEvidence> titles = {};
+    std::shared_ptr<const char> keep = {}; // what `history` points into, if not the caller's
+    int error = 0; // errno of a failed read: the history part is missing
 };
 
 // A word or a phrase of two words (the words lower-cased, one blank between
@@ -88,7 +107,7 @@ struct TermCounts {
     std::vector<CountedTerm> terms;
     int32_t titles = 0, marked = 0;
 };
-TermCounts count_terms(const std::vector<TitleEvidence>& evidence, int32_t min_titles);
+TermCounts count_terms(const SuggestionEvidence& evidence, int32_t min_titles);
 // A word that says nothing in a title ("the", "re", "help"...).
 bool is_stop_word(std::string_view word);
 
@@ -110,11 +129,13 @@ struct Suggestions {
     int32_t covered = 0;  // terms that would be suggested but a keyword matches
 };
 // The suggestions for the forum: judged words and phrases (a phrase only
-// where neither of its words is suggested with the same kind) whose text no
+// where neither of its words is suggested with the same kind; the phrases'
+// bounds hold for all of them at once, as a long history has thousands of
+// them and some would agree with the taste by chance) whose text no
 // keyword of the forum, of any of its sections or of the global lists
 // already matches, ranked by score, then by titles counted, at most
 // rules.most of them.
-Suggestions suggest_keywords(const std::vector<TitleEvidence>& evidence, const Forum& forum,
+Suggestions suggest_keywords(const SuggestionEvidence& evidence, const Forum& forum,
                              const GlobalKeywords& global, const SuggestRules& rules = {});
 // Why the list is empty, as one line for a message or a report.
 std::string no_suggestion_reason(const Suggestions& s, const SuggestRules& rules = {});
@@ -141,18 +162,8 @@ std::string suggestion_scope(const KeywordSuggestion& s);
 // never decided on says nothing.
 int listed_thread_decision(const Thread& thread, const Settings& settings);
 
-// The titles decided on, and the text they point into. The listed threads'
-// titles are pointed into too: valid until the threads move (a sort).
-struct SuggestionEvidence {
-    std::vector<char> history_text; // the history lines read (a move keeps it in place)
-    std::vector<TitleEvidence> titles;
-    int error = 0; // errno of a failed read: the history part is missing
-};
-// The lines of the history's work file that the reading copied from the
-// old history (titles no longer listed), and every listed thread's
-// decision. Call between read_forum and the writing of the forum.
+// The history's work file, which the reading built from the old history
+// (its lines of titles no longer listed), and every listed thread's
+// decision, whose titles are pointed into: valid until the threads move
+// (a sort). Call between read_forum and the writing of the forum.
 SuggestionEvidence gather_evidence(const Forum& forum, const Settings& settings);
-// The same from a history text of thread lines: the lines of the first
-// block up to " 63EC" (this list's placeholders) and everything from
-// " 63HS" on are passed over.
-void add_history_evidence(std::string_view history_text, std::vector<TitleEvidence>& out);

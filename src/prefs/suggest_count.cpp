@@ -5,7 +5,7 @@
  * table keyed by a hash taken while the title is scanned, a phrase is the
  * pair of its words' ids, and a term met twice in one title is told by the
  * number of the title it was last counted for. A long history is counted
- * in parts side by side.
+ * in pieces side by side, straight from its text.
  */
 #include <algorithm>
 #include <memory>
@@ -219,15 +219,89 @@ namespace {
 
 // What one part of the titles gave.
 struct PartCounts {
-    size_t first = 0;
+    size_t first = 0; // its first job
     Words words;
     Phrases phrases;
+    uint32_t titles = 0; // counted so far; also the number of the next one
     int32_t marked = 0;
+
+    void count(const TitleEvidence& e) {
+        count_title(e, titles++, words, phrases);
+        marked += e.marked;
+    }
 };
 
-// Fewer titles are not worth a thread of their own.
-constexpr size_t COUNTED_TOGETHER = 1 << 16;
+// A piece of the work: history lines, or some of the other titles.
+struct Job {
+    std::string_view history;
+    size_t first_title = 0, last_title = 0;
+};
+
+// Pieces smaller than these are not worth a thread of their own.
+constexpr size_t HISTORY_PIECE = 1 << 20; // bytes
+constexpr size_t TITLES_PIECE = 1 << 16;
 constexpr unsigned COUNTERS = 8;
+
+std::string_view next_line(std::string_view text, size_t& at) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
+
+// The section number of a history line, a blank tens digit counting as 0;
+// -1 when the two characters are not a number.
+int line_section(std::string_view line) {
+    const char tens = line[1], units = line[2];
+    const int t = tens == ' ' ? 0 : (tens >= '0' && tens <= '9') ? tens - '0' : -1;
+    if (t < 0 || units < '0' || units > '9') return -1;
+    return t * 10 + (units - '0');
+}
+
+// The thread lines of a piece of history: a mark (blank or "R"), a section
+// 0 to 19, the title.
+void count_history(std::string_view text, PartCounts& part) {
+    for (size_t at = 0; at < text.size();) {
+        const std::string_view line = next_line(text, at);
+        if (line.size() < 3 || (line[0] != ' ' && line[0] != 'R')) continue;
+        const int section = line_section(line);
+        if (section >= 0 && section < SECTION_COUNT)
+            part.count({line.substr(3), static_cast<int16_t>(section), line[0] == 'R'});
+    }
+}
+
+// The part of a history text that holds decisions: after the first block's
+// placeholders (up to " 63EC", when the text starts with a block) and
+// before " 63HS", which lists the listed threads' titles again.
+std::string_view decided_lines(std::string_view text) {
+    text = text.substr(0, text.find('\x1A')); // Ctrl-Z ends a DOS text
+    if (text.substr(0, 5) == " 63TS") {
+        const size_t end = text.find("\n 63EC");
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    }
+    if (text.substr(0, 5) == " 63HS") return {};
+    return text.substr(0, text.find("\n 63HS"));
+}
+
+// The history cut at line ends into pieces of about HISTORY_PIECE bytes,
+// and the titles into pieces of TITLES_PIECE.
+std::vector<Job> jobs_of(const SuggestionEvidence& evidence) {
+    std::vector<Job> jobs;
+    const std::string_view history = decided_lines(evidence.history);
+    for (size_t at = 0; at < history.size();) {
+        size_t end = history.size();
+        if (at + HISTORY_PIECE < history.size()) {
+            const size_t line_end = history.find('\n', at + HISTORY_PIECE);
+            if (line_end != std::string_view::npos) end = line_end + 1;
+        }
+        jobs.push_back({history.substr(at, end - at)});
+        at = end;
+    }
+    for (size_t first = 0; first < evidence.titles.size(); first += TITLES_PIECE)
+        jobs.push_back({{}, first, std::min(evidence.titles.size(), first + TITLES_PIECE)});
+    return jobs;
+}
 
 // The other parts' tallies added to the first part's.
 void merge_parts(std::vector<std::unique_ptr<PartCounts>>& parts) {
@@ -246,23 +320,26 @@ void merge_parts(std::vector<std::unique_ptr<PartCounts>>& parts) {
             into.phrases.of(uint64_t(id_in_first[key >> 32]) << 32 | id_in_first[uint32_t(key)])
                 .add(part.phrases.tally[p]);
         }
+        into.titles += part.titles;
         into.marked += part.marked;
     }
 }
 
 } // namespace
 
-TermCounts count_terms(const std::vector<TitleEvidence>& evidence, int32_t min_titles) {
-    // Parts of the titles are counted side by side, each into tables of its
-    // own, and added up after.
+TermCounts count_terms(const SuggestionEvidence& evidence, int32_t min_titles) {
+    // The pieces are counted side by side, a few to a thread, each thread
+    // into tables of its own, and added up after.
+    const std::vector<Job> jobs = jobs_of(evidence);
     std::vector<std::unique_ptr<PartCounts>> parts;
     std::mutex parts_lock;
-    split_work(evidence.size(), COUNTED_TOGETHER, COUNTERS, [&](size_t first, size_t last) {
+    split_work(jobs.size(), 1, COUNTERS, [&](size_t first, size_t last) {
         auto part = std::make_unique<PartCounts>();
         part->first = first;
-        for (size_t i = first; i < last; ++i) {
-            count_title(evidence[i], static_cast<uint32_t>(i), part->words, part->phrases);
-            part->marked += evidence[i].marked;
+        for (size_t j = first; j < last; ++j) {
+            count_history(jobs[j].history, *part);
+            for (size_t i = jobs[j].first_title; i < jobs[j].last_title; ++i)
+                part->count(evidence.titles[i]);
         }
         std::lock_guard<std::mutex> hold(parts_lock);
         parts.push_back(std::move(part));
@@ -274,7 +351,7 @@ TermCounts count_terms(const std::vector<TitleEvidence>& evidence, int32_t min_t
     const Phrases& phrases = parts[0]->phrases;
     TermCounts out;
     out.marked = parts[0]->marked;
-    out.titles = static_cast<int32_t>(evidence.size());
+    out.titles = static_cast<int32_t>(parts[0]->titles);
     for (uint32_t id = 0; id < words.tally.size(); ++id)
         if (words.tally[id].counted >= min_titles) {
             CountedTerm term = term_of(words.tally[id]);

@@ -11,27 +11,34 @@
 
 #include "prefs/suggest.h"
 
-namespace {
-// One-sided 95 %.
-constexpr double Z = 1.645;
-} // namespace
+double confidence_z_for(int32_t judged) {
+    if (judged <= 1) return CONFIDENCE_Z;
+    // The z whose upper tail is 5 % shared among them, by halving.
+    const double tail = 0.05 / judged;
+    double low = CONFIDENCE_Z, high = 40;
+    for (int i = 0; i < 60; ++i) {
+        const double mid = (low + high) / 2;
+        (0.5 * std::erfc(mid / std::sqrt(2.0)) > tail ? low : high) = mid;
+    }
+    return low;
+}
 
-double wilson_lower_bound(int32_t successes, int32_t trials) {
+double wilson_lower_bound(int32_t successes, int32_t trials, double z) {
     if (trials <= 0) return 0;
-    const double n = trials, p = static_cast<double>(successes) / n, z2 = Z * Z;
+    const double n = trials, p = static_cast<double>(successes) / n, z2 = z * z;
     const double centre = p + z2 / (2 * n);
-    const double spread = Z * std::sqrt(p * (1 - p) / n + z2 / (4 * n * n));
+    const double spread = z * std::sqrt(p * (1 - p) / n + z2 / (4 * n * n));
     return (centre - spread) / (1 + z2 / n);
 }
 
 WordJudgement judge_word(int32_t counted, int32_t marked, int32_t forum_counted,
-                         int32_t forum_marked, const SuggestRules& rules) {
+                         int32_t forum_marked, const SuggestRules& rules, double z) {
     WordJudgement j;
     if (counted < rules.min_titles || forum_counted <= 0 ||
         static_cast<int64_t>(counted) * 2 > forum_counted)
         return j;
-    const double marked_bound = wilson_lower_bound(marked, counted);
-    const double bypassed_bound = wilson_lower_bound(counted - marked, counted);
+    const double marked_bound = wilson_lower_bound(marked, counted, z);
+    const double bypassed_bound = wilson_lower_bound(counted - marked, counted, z);
     const double forum_marked_share = static_cast<double>(forum_marked) / forum_counted;
     j.kind = marked_bound >= bypassed_bound ? SuggestionKind::preference
                                             : SuggestionKind::non_preference;

@@ -4,6 +4,8 @@
 // does, and which titles count as the user's decisions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -100,7 +102,7 @@ TEST(SuggestCounting, WordsAndPhrasesOncePerTitle) {
         {"80386 or 486 board", 7, true},  {"a b c board", 7, false},
         {"scsi\xB3terminator", 4, true},
     };
-    const TermCounts counts = count_terms(titles, 1);
+    const TermCounts counts = count_terms({.titles = titles}, 1);
     EXPECT_EQ(counts.titles, 7);
     EXPECT_EQ(counts.marked, 4);
     struct Expected {
@@ -137,7 +139,7 @@ TEST(SuggestCounting, OnlyTermsOnEnoughTitlesAreGiven) {
     std::vector<TitleEvidence> titles;
     for (int i = 0; i < 5; ++i) titles.push_back({"modem speed", 1, true});
     titles.push_back({"modem noise", 1, false});
-    const TermCounts counts = count_terms(titles, 5);
+    const TermCounts counts = count_terms({.titles = titles}, 5);
     EXPECT_NE(find_term(counts, "modem"), nullptr);
     EXPECT_NE(find_term(counts, "modem speed"), nullptr);
     EXPECT_EQ(find_term(counts, "noise"), nullptr);
@@ -170,7 +172,9 @@ struct SuggestForum : ::testing::Test {
             evidence.push_back({texts.back(), static_cast<int16_t>(1 + i % 3), i % 4 < 2});
         }
     }
-    Suggestions suggest() { return suggest_keywords(evidence, forum, the_forum_table()); }
+    Suggestions suggest() {
+        return suggest_keywords({.titles = evidence}, forum, the_forum_table());
+    }
 };
 
 const KeywordSuggestion* find_suggestion(const Suggestions& s, const std::string& text) {
@@ -315,34 +319,60 @@ TEST_F(SuggestForum, TakingASuggestionAddsItToItsListOnce) {
 // ---- the evidence ---------------------------------------------------------------------
 
 TEST(SuggestEvidence, HistoryLinesOfTitlesNoLongerListed) {
-    const std::string text = " 63TS21-Feb-91 14:30:02\r\n"
-                             "  4printer problems\r\n" // this list's placeholders
-                             " 12setup help\r\n"
-                             " 63EC\r\n"
-                             " 63TS14-Feb-91 14:30:02\r\n"
-                             "R 4old news\r\n"
-                             " 19laser toner\r\n"
-                             "R20out of range\r\n"
-                             "Rx4not a number\r\n"
-                             "R\r\n"
-                             "R 7modem\n" // a bare line feed
-                             " 63HS\r\n"
-                             "R 4printer problems\r\n";
-    std::vector<TitleEvidence> out;
-    add_history_evidence(text, out);
-    ASSERT_EQ(out.size(), 3u);
-    EXPECT_EQ(out[0].title, "old news");
-    EXPECT_EQ(out[0].section, 4);
-    EXPECT_TRUE(out[0].marked);
-    EXPECT_EQ(out[1].title, "laser toner");
-    EXPECT_EQ(out[1].section, 19);
-    EXPECT_FALSE(out[1].marked);
-    EXPECT_EQ(out[2].title, "modem");
-    // Without the first block's placeholders every thread line counts.
-    out.clear();
-    add_history_evidence("R 4one\r\n 63EC\r\n  5two\r\n\x1AR 6after the end\r\n", out);
-    ASSERT_EQ(out.size(), 2u);
-    EXPECT_EQ(out[1].title, "two");
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<const char*> counted; // each word once
+        int32_t titles, marked;
+    };
+    const Case cases[] = {
+        {"a work file: placeholders, copied lines, the history section",
+         " 63TS21-Feb-91 14:30:02\r\n"
+         "  4printer problems\r\n" // this list's placeholders
+         " 12setup help\r\n"
+         " 63EC\r\n"
+         " 63TS14-Feb-91 14:30:02\r\n"
+         "R 4old news\r\n"
+         " 19laser toner\r\n"
+         "R20out of range\r\n"
+         "Rx4not a number\r\n"
+         "R\r\n"
+         "x 4not a thread line\r\n"
+         "R 7modem\n" // a bare line feed
+         " 63HS\r\n"
+         "R 4printer problems\r\n",
+         {"old", "news", "laser", "toner", "modem"}, 3, 2},
+        {"no block first: every thread line counts; Ctrl-Z ends it",
+         "R 4one\r\n 63EC\r\n  5two\r\n\x1AR 6three\r\n", {"one", "two"}, 2, 1},
+        {"a block cut off in its placeholders", " 63TS21-Feb-91 14:30:02\r\n  4one\r\n", {}, 0,
+         0},
+        {"the history section at once", " 63HS\r\nR 4one\r\n", {}, 0, 0},
+        {"no line end at the end", "R 4one", {"one"}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        const TermCounts counts = count_terms({.history = c.text}, 1);
+        EXPECT_EQ(counts.titles, c.titles) << c.what;
+        EXPECT_EQ(counts.marked, c.marked) << c.what;
+        EXPECT_EQ(counts.terms.size() - std::count_if(counts.terms.begin(), counts.terms.end(),
+                                                      [](const CountedTerm& t) { return t.phrase; }),
+                  c.counted.size())
+            << c.what;
+        for (const char* word : c.counted) EXPECT_NE(find_term(counts, word), nullptr) << c.what;
+    }
+    // A long history is counted in pieces: the same counts as in one.
+    std::string text;
+    for (int i = 0; i < 60000; ++i) {
+        char line[40];
+        std::snprintf(line, sizeof line, "%c%2dmodem line %d\r\n", i % 3 ? ' ' : 'R', i % 20, i);
+        text += line;
+    }
+    const TermCounts whole = count_terms({.history = text}, 5);
+    const CountedTerm* modem = find_term(whole, "modem");
+    ASSERT_NE(modem, nullptr);
+    EXPECT_EQ(modem->counted, 60000);
+    EXPECT_EQ(modem->marked, 20000);
+    EXPECT_EQ(modem->section, -1);
+    EXPECT_EQ(find_term(whole, "modem line")->counted, 60000);
 }
 
 struct DecisionCase {
