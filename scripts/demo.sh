@@ -30,12 +30,37 @@ unset VXHPATH VXLGLOB
 status=0
 TAPPATH="$scratch" "$bin" "$@" || status=$?
 
+# The script's own lines go to standard error, so that a report run's
+# standard output is the report alone.
 case $status in
 4) meaning="the number of forums it found" ;;
 0) meaning="aborted with Alt-C, or a start-up problem" ;;
 255) meaning="invalid command-line text or no parameter file" ;;
 *) meaning="see the message above; a full run of the demo gives 4, its number of forums" ;;
 esac
-echo "Vexlan ended with exit code $status ($meaning)."
-echo "The demo's files, as Vexlan left them, are in $scratch"
+{
+    echo "Vexlan ended with exit code $status ($meaning)."
+    echo "The demo's files, as Vexlan left them, are in $scratch"
+    # What the run changed: files new or rewritten, and files deleted (a
+    # killed forum's thread list and mark file), against the repository copy.
+    changed=0
+    for file in $(cd "$scratch" && find . -type f | sort); do
+        name=${file#./}
+        if [ ! -f "$repo/demo/$name" ]; then
+            echo "  written: $name (new)"
+        elif ! cmp -s "$repo/demo/$name" "$scratch/$name"; then
+            echo "  written: $name"
+        else
+            continue
+        fi
+        changed=1
+    done
+    for file in $(cd "$repo/demo" && find . -type f | sort); do
+        name=${file#./}
+        [ -f "$scratch/$name" ] && continue
+        echo "  deleted: $name"
+        changed=1
+    done
+    [ "$changed" -eq 1 ] || echo "  Vexlan wrote no file."
+} >&2
 [ "$status" -ne 255 ]

@@ -166,15 +166,16 @@ const std::string& set_directory_value(const std::string& value, std::string& fi
     return field;
 }
 
-int parse_command_line(int argc, char** argv, Settings& settings) {
+int parse_command_line(int argc, char** argv, Settings& settings, std::FILE* messages) {
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
         for (const char* p = word; *p;) {
             long position = scan_option(word, p, settings);
             if (position == 0) continue;
-            std::printf("Problem Encountered\n");
-            std::printf("Invalid text found at or after character %ld of %s\n", position, word);
-            std::fflush(stdout);
+            std::fprintf(messages, "Problem Encountered\n");
+            std::fprintf(messages, "Invalid text found at or after character %ld of %s\n", position,
+                         word);
+            std::fflush(messages);
             return 0;
         }
     }

@@ -36,7 +36,9 @@
 int vexlan_main(int argc, char** argv);
 
 // 1 when every word was understood; 0 after printing the invalid-text report.
-int parse_command_line(int argc, char** argv, Settings& settings);
+// The problem goes to `messages`: standard output before the screen starts,
+// standard error in a report run, whose standard output is the report.
+int parse_command_line(int argc, char** argv, Settings& settings, std::FILE* messages = stdout);
 // Stores a copy of value in field; a directory gets a final "\".
 const std::string& set_directory_value(const std::string& value, std::string& field,
                                        bool is_directory);

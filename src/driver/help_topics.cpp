@@ -1,35 +1,25 @@
 /*
  * The context-help texts: one key topic per help context (F1, F3) and the
  * mouse topics of the marking screen, View Text and the keyword editor
- * (Alt-F1, Alt-F3). Every line is shown exactly as written here.
+ * (Alt-F1, Alt-F3). Every line is shown exactly as written here; the
+ * marking screen's key topic is put together from its command table.
  */
 #include "driver/driver.h"
 #include "driver/help_ids.h"
+#include "marking/command_table.h"
 
 namespace {
 
-const HelpTopic marking_keys = {
-    "Marking Threads -- Keystrokes",
-    {
-        "Thread Marking:                       Movement",
-        "  mark read              R              down one      <down-arrow>",
-        "  mark bypass         <space>           up one         <up-arrow>",
-        "  toggle section         S              next category <right-arrow>",
-        "                                        prev. category <left-arrow>",
-        "Forum Control:                          page up           <pgup>",
-        "  redo                 alt-R            page down         <pgdn>",
-        "  kill                 alt-K            first thread       HOME",
-        "  done, next forum       F7             last thread        END",
-        "  abort, next forum    alt-N            next section       TAB",
-        "  abort, exit Vexlan   alt-C            prev. section   <shift-TAB>",
-        "",
-        "Preferences:                          Other:",
-        "  section numbers      alt-S            view text           T",
-        "  section keywords       E              mouse help        alt-F1",
-        "  forum keywords         F              column headers      H",
-        "  global keywords        G",
-    },
-};
+// The marking screen's keys, as the command table places them.
+const HelpTopic& marking_keys() {
+    static const HelpTopic topic = [] {
+        HelpTopic t{"Marking Threads -- Keystrokes", {}};
+        for (const std::string& line : marking_key_help_lines())
+            t.lines.push_back(line.c_str());
+        return t;
+    }();
+    return topic;
+}
 
 const HelpTopic view_text_keys = {
     "View Text -- Keystrokes",
@@ -130,6 +120,11 @@ const HelpTopic keywords_keys = {
         "Normal keyboard editing keys work, e.g. cursor movement, Ins, etc.",
         "",
         "Hit alt-F1 for help with preference word specification and wildcards",
+        // Not in the original topic: the one keyword the files cannot hold.
+        "",
+        "A non-preference keyword cannot begin with '~': the files would read it",
+        "back as a suppression keyword.  Begin it with '\\~' instead; it matches",
+        "the same titles.",
     },
 };
 
@@ -276,12 +271,30 @@ const HelpTopic why_keys = {
     },
 };
 
+// Not one of the original topics: the title search's prompt ("/").
+const HelpTopic find_keys = {
+    "Finding a Thread Title",
+    {
+        "Type part of a thread title and hit ENTER (or F7); ESC cancels.",
+        "Letters match in either case.  The cursor goes to the next thread",
+        "after it whose title holds the text, round from the end of the list",
+        "to its top.  If no title does, a tone sounds and the cursor stays.",
+        "",
+        "Text that begins with '=' is a keyword pattern instead, matched as",
+        "keywords are:  =|dog|   =80#86   =\\?$",
+        "so a keyword can be tried out before it is saved.",
+        "Hit alt-F1 for the wildcards.",
+        "",
+        "Later, 'n' in the thread list finds the next title for the same text.",
+    },
+};
+
 } // namespace
 
 const HelpTopic* key_topic(int context) {
     switch (context) {
     case HELP_MARKING:
-        return &marking_keys;
+        return &marking_keys();
     case HELP_VIEW_TEXT:
         return &view_text_keys;
     case HELP_KEYWORDS:
@@ -310,6 +323,8 @@ const HelpTopic* key_topic(int context) {
         return &altered_msg_keys;
     case HELP_WHY:
         return &why_keys;
+    case HELP_FIND:
+        return &find_keys;
     default:
         return nullptr;
     }
@@ -322,6 +337,7 @@ const HelpTopic* mouse_topic(int context) {
     case HELP_VIEW_TEXT:
         return &view_text_mouse;
     case HELP_KEYWORDS:
+    case HELP_FIND:
         return &wildcards;
     default:
         return nullptr;

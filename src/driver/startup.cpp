@@ -150,7 +150,9 @@ int vexlan_main(int argc, char** argv) {
     set_color_defaults(settings);
     store_current_colors(settings);
     read_environment(settings);
-    if (!parse_command_line(static_cast<int>(words.size()), words.data(), settings)) return -1;
+    std::FILE* messages = report == ReportFormat::none ? stdout : stderr;
+    if (!parse_command_line(static_cast<int>(words.size()), words.data(), settings, messages))
+        return -1;
 
     const bool screen = report == ReportFormat::none;
     if (screen) {

@@ -1,8 +1,8 @@
 /*
- * The text of --help. The man page doc/vexlan.1 carries the same entries,
- * word for word (a test holds the two together): each entry is a name
- * starting in column 2 and its description from column 17, continued on
- * lines that start in column 17.
+ * The text of --help. The man page doc/vexlan.1 and the README's tables
+ * carry the same entries, word for word (tests hold them together): each
+ * entry is a name starting in column 2 and its description from column 17,
+ * continued on lines that start in column 17.
  */
 #include "driver/driver.h"
 
@@ -20,7 +20,8 @@ const char* usage_text() {
            "                 global file and is saved in it)\n"
            "  C, mon=c       monochrome without bright colours\n"
            "  mon=m          monochrome\n"
-           "  H=2            carry the sections of threads seen before (H=1, H=0: do not)\n"
+           "  H=2            the rebuilt history carries the threads seen before, with\n"
+           "                 their marks and sections (the default; H=1, H=0: it does not)\n"
            "  I=0            no mouse\n"
            "  K              discard pending keys before each key of the marking screen\n"
            "  M              do not scan the message files\n"
@@ -62,7 +63,7 @@ const char* usage_text() {
            "  1              the terminal cannot be used, or the report could not be\n"
            "                 written\n"
            "\n"
-           "Marking screen keys besides those F1 shows:\n"
+           "Marking screen keys added to the original set (F1 there shows every key):\n"
            "  W              why the cursor thread stands where it does\n"
            "  /              find a title: text in any letter case, or =pattern in the\n"
            "                 keyword language\n"

@@ -1,9 +1,9 @@
 /*
  * The marking screen's command step: one key or menu command per turn,
- * looked up in one dispatch table, then the check that puts a cursor moved
+ * looked up in the command table (command_table.cpp), then the check that puts a cursor moved
  * past either end of the list back on it, with a tone.
  */
-#include "marking/commands.h"
+#include "marking/command_table.h"
 #include "screen/key_queue.h"
 #include "screen/kit.h"
 
@@ -28,105 +28,6 @@ void discard_pending_keys() {
 KeyQueueFunction marking_queue_key = queue_own_key;
 
 namespace {
-// Control-key alternatives of the movement keys.
-constexpr int KEY_CTRL_C = 3, KEY_CTRL_D = 4, KEY_CTRL_E = 5, KEY_CTRL_R = 18, KEY_CTRL_X = 24;
-
-int command_abandon(MarkingTurn&) {
-    return MARK_ABANDON;
-}
-
-// Asks for the end of the program at once: the driver writes nothing of
-// this forum and no settings.
-int command_exit_program(MarkingTurn&) {
-    return MARK_QUIT;
-}
-
-int command_column_headers(MarkingTurn& t) {
-    win_push();
-    int overlay = win_create(0, 0, 3, cols_last());
-    if (overlay) {
-        win_set_style(STYLE_CLEAR);
-        win_set_colors(t.settings.popup_normal, t.settings.popup_reverse, t.settings.popup_bright,
-                       t.settings.popup_normal);
-    }
-    flush_estimates_figures();
-    // A resize is not the key that ends the overlay: it is drawn again
-    // across the new width.
-    for (;;) {
-        draw_column_headers(t.settings);
-        screen_update();
-        if (key_wait() != VK_RESIZE) break;
-        if (overlay) win_move(overlay, 0, 0, 3, cols_last());
-    }
-    if (overlay) win_destroy(overlay);
-    win_pop();
-    redraw_menu_bar(t.settings);
-    draw_estimates_panel(t.forum, t.settings);
-    set_full_redraw_needed();
-    return MARK_CONTINUE;
-}
-
-struct Command {
-    int key;
-    CommandHandler run;
-};
-
-const Command command_table[] = {
-    {'R', command_mark_download},
-    {'r', command_mark_download},
-    {'M', command_mark_download},
-    {'m', command_mark_download},
-    {' ', command_mark_bypass},
-    {'.', command_toggle_mark},
-    {'S', command_toggle_section},
-    {'s', command_toggle_section},
-    {VK_DOWN, command_down},
-    {KEY_CTRL_X, command_down},
-    {VK_UP, command_up},
-    {KEY_CTRL_E, command_up},
-    {VK_PGDN, command_page_down},
-    {KEY_CTRL_C, command_page_down},
-    {VK_PGUP, command_page_up},
-    {KEY_CTRL_R, command_page_up},
-    {VK_HOME, command_first},
-    {VK_END, command_last},
-    {VK_TAB, command_next_section},
-    {VK_SHIFT_TAB, command_previous_section},
-    {VK_RIGHT, command_next_category},
-    {KEY_CTRL_D, command_next_category},
-    {VK_LEFT, command_previous_category},
-    {'T', command_view_text},
-    {'t', command_view_text},
-    {'H', command_column_headers},
-    {'h', command_column_headers},
-    {'G', command_global_keywords},
-    {'g', command_global_keywords},
-    {'F', command_forum_keywords},
-    {'f', command_forum_keywords},
-    {'L', command_forum_keywords},
-    {'l', command_forum_keywords},
-    {'E', command_section_keywords},
-    {'e', command_section_keywords},
-    {VK_F7, command_done},
-    {alt_key('D'), command_choose_forum},
-    {alt_key('K'), command_kill_forum},
-    {alt_key('S'), command_section_numbers},
-    {alt_key('R'), command_reset_marks},
-    {alt_key('N'), command_abandon},
-    {alt_key('C'), command_exit_program},
-    {VK_MOUSE, command_mouse_click},
-    // Keys the original command set leaves unused.
-    {'W', command_why},
-    {'w', command_why},
-    {'/', command_search},
-    {'n', command_search_again},
-};
-
-CommandHandler find_command(int key) {
-    for (const Command& c : command_table)
-        if (c.key == key) return c.run;
-    return nullptr;
-}
 
 void check_cursor(MarkingTurn& t) {
     const int32_t n = t.forum.thread_count;
@@ -147,7 +48,8 @@ int run_marking_key(MarkingTurn& turn, int key) {
         if (result == MARK_CONTINUE) check_cursor(turn);
         return result;
     }
-    CommandHandler run = find_command(key);
+    const CommandRow* row = command_for_key(key);
+    CommandHandler run = row ? row->run : nullptr;
     if (!run) {
         key_error();
         own_keys_queued = 0; // the queue was flushed

@@ -1,6 +1,6 @@
 /*
- * The command handlers of the marking screen, one per row of the dispatch
- * table in commands.cpp. Each carries out its command on the turn and gives
+ * The command handlers of the marking screen, one per row of the command
+ * table in command_table.cpp. Each carries out its command on the turn and gives
  * a MarkingResult.
  */
 #pragma once
@@ -34,12 +34,15 @@ int command_view_text(MarkingTurn& turn);
 int command_global_keywords(MarkingTurn& turn);
 int command_forum_keywords(MarkingTurn& turn);
 int command_section_keywords(MarkingTurn& turn);
+int command_column_headers(MarkingTurn& turn);
 
 // forum_commands.cpp
 int command_done(MarkingTurn& turn);
 int command_choose_forum(MarkingTurn& turn);
 int command_kill_forum(MarkingTurn& turn);
 int command_section_numbers(MarkingTurn& turn);
+int command_abandon(MarkingTurn& turn);
+int command_exit_program(MarkingTurn& turn);
 
 // why_popup.cpp: W, the rule that placed the cursor thread
 int command_why(MarkingTurn& turn);

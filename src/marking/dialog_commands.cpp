@@ -1,6 +1,6 @@
 /*
  * The marking commands that open a dialog over the list: View Text of the
- * cursor thread (T) and the keyword editors of the global, forum and
+ * cursor thread (T), the column headers (H) and the keyword editors of the global, forum and
  * section scope (G, F or L, E). Each pushes its help context around its
  * dialog; the keyword commands categorize the forum again afterwards.
  */
@@ -34,6 +34,31 @@ int command_view_text(MarkingTurn& t) {
     view_text(t.settings.forum_dir + t.forum.name + ".msg", stats->text_start, stats->text_end,
               t.settings);
     help_pop();
+    set_full_redraw_needed();
+    return MARK_CONTINUE;
+}
+
+int command_column_headers(MarkingTurn& t) {
+    win_push();
+    int overlay = win_create(0, 0, 3, cols_last());
+    if (overlay) {
+        win_set_style(STYLE_CLEAR);
+        win_set_colors(t.settings.popup_normal, t.settings.popup_reverse, t.settings.popup_bright,
+                       t.settings.popup_normal);
+    }
+    flush_estimates_figures();
+    // A resize is not the key that ends the overlay: it is drawn again
+    // across the new width.
+    for (;;) {
+        draw_column_headers(t.settings);
+        screen_update();
+        if (key_wait() != VK_RESIZE) break;
+        if (overlay) win_move(overlay, 0, 0, 3, cols_last());
+    }
+    if (overlay) win_destroy(overlay);
+    win_pop();
+    redraw_menu_bar(t.settings);
+    draw_estimates_panel(t.forum, t.settings);
     set_full_redraw_needed();
     return MARK_CONTINUE;
 }

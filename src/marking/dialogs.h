@@ -57,6 +57,9 @@ void apply_section_ticks(Forum& forum, const std::vector<SectionEntry>& entries)
 // forms, date and display formats, click, paging and edge flags, colours.
 // Always MARK_CONTINUE; an unknown code only sounds key_error.
 int apply_interface_command(Forum& forum, int code, Settings& settings);
+// The choice of an Interface submenu that the settings hold now (its code,
+// one of 10002 .. 10062); false for any other code.
+bool interface_choice_in_effect(int code, const Settings& settings);
 
 // Menu-only codes.
 constexpr int CODE_MODEM_RATE = 10001;

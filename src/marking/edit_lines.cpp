@@ -1,7 +1,8 @@
 /*
  * edit_lines: a scrolling list of one-line entry fields in a pop-up, edited
  * in place. Arrows, paging and clicks move between lines; F7 confirms with
- * the current line, Esc gives up. The keyword editor is its user.
+ * the current line, Esc gives up. The keyword editor is its user; a line
+ * its caller refuses cannot be left (but with Esc) until it is mended.
  */
 #include <algorithm>
 
@@ -79,7 +80,7 @@ void pad(std::string& line, int width) {
 } // namespace
 
 int edit_lines(int top, int left, std::vector<std::string>& lines, std::string_view title,
-               int visible_rows, int minimum_width) {
+               int visible_rows, int minimum_width, const LineRefusal& refuse) {
     LineEditor e{lines};
     e.count = static_cast<int>(lines.size());
     if (e.count == 0) return 0;
@@ -101,8 +102,8 @@ int edit_lines(int top, int left, std::vector<std::string>& lines, std::string_v
     const int area_width = win_cols() - 2;
     e.rows = std::max(win_rows(), 1);
     e.text_col = 1 + std::max(area_width - widest, 0) / 2;
-    if (area_width >= static_cast<int>(std::string_view(FOOTER).size()))
-        win_set_footer(FOOTER, e.bright);
+    const bool show_footer = area_width >= static_cast<int>(std::string_view(FOOTER).size());
+    if (show_footer) win_set_footer(FOOTER, e.bright);
     for (int line = 0; line < std::min(e.count, e.rows); ++line)
         draw_line(e, line, e.normal);
     int zone = mouse_zone_add(0, 1, e.rows - 1, std::max(area_width, 1), VK_MOUSE);
@@ -110,6 +111,7 @@ int edit_lines(int top, int left, std::vector<std::string>& lines, std::string_v
     const std::vector<int> exit_keys = {VK_F7,   VK_ESC,  VK_ENTER, VK_UP,  VK_DOWN,
                                         VK_PGUP, VK_PGDN, VK_HOME,  VK_END, VK_MOUSE};
     int previous = -1, result = -1;
+    bool refused = false; // the footer shows a refusal's reason
     for (;;) {
         if (previous >= 0 && previous != e.current) draw_line(e, previous, e.normal);
         bring_into_view(e);
@@ -119,6 +121,16 @@ int edit_lines(int top, int left, std::vector<std::string>& lines, std::string_v
         int key = field_edit(e.current - e.first, e.text_col, line_width, FIELD_TEXT, line, {},
                              exit_keys, e.reverse);
         pad(line, line_width); // the field gives its text back trimmed
+        const char* reason = key == VK_ESC || !refuse ? nullptr : refuse(line);
+        if (reason) {
+            // Stays on the line, with the reason where the footer was.
+            key_error();
+            win_set_footer(reason, e.bright);
+            refused = true;
+            continue;
+        }
+        if (refused) win_set_footer(show_footer ? FOOTER : "", e.bright);
+        refused = false;
         if (key == VK_F7 || key == VK_ESC) {
             result = key == VK_F7 ? e.current + 1 : -1;
             break;

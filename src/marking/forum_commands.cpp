@@ -1,7 +1,7 @@
 /*
  * The forum-control commands of the marking screen: done (F7, and Right
- * past the last category), choose forum (Alt-D), kill (Alt-K) and the
- * section-number preferences (Alt-S).
+ * past the last category), choose forum (Alt-D), kill (Alt-K), the
+ * section-number preferences (Alt-S) and the two aborts (Alt-N, Alt-C).
  */
 #include "marking/commands.h"
 #include "marking/dialogs.h"
@@ -25,4 +25,14 @@ int command_kill_forum(MarkingTurn& t) {
 
 int command_section_numbers(MarkingTurn& t) {
     return edit_section_numbers(t.forum, t.settings);
+}
+
+int command_abandon(MarkingTurn&) {
+    return MARK_ABANDON;
+}
+
+// Asks for the end of the program at once: the driver writes nothing of
+// this forum and no settings.
+int command_exit_program(MarkingTurn&) {
+    return MARK_QUIT;
 }

@@ -17,3 +17,5 @@ constexpr int HELP_COLORS = 14;
 constexpr int HELP_NO_SCROLL = 15;
 // The Why pop-up (W); the contexts from 18 up are this program's own.
 constexpr int HELP_WHY = 20;
+// The title search's prompt ("/").
+constexpr int HELP_FIND = 21;

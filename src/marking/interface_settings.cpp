@@ -34,6 +34,12 @@ const SettingCommand setting_commands[] = {
 
 } // namespace
 
+bool interface_choice_in_effect(int code, const Settings& settings) {
+    for (const SettingCommand& c : setting_commands)
+        if (c.code == code) return settings.*c.field == c.value;
+    return false;
+}
+
 int apply_interface_command(Forum& forum, int code, Settings& settings) {
     for (const SettingCommand& c : setting_commands) {
         if (c.code != code) continue;

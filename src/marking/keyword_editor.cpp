@@ -12,6 +12,7 @@ namespace {
 
 const char* const KIND_LABELS[] = {"Suppression keywords", "Preference keywords",
                                    "Non-preference keywords"};
+constexpr int NON_PREFERENCE = 2;
 constexpr int KIND_MENU_LEFT = 5;
 constexpr int EDITOR_ROWS = 10;
 
@@ -25,6 +26,19 @@ int choose_kind(const std::string& scope_label) {
     mouse_zones_pop();
     help_pop();
     return choice - 1;
+}
+
+// The global file holds a non-preference keyword as a line of its own and
+// the history after an "f" (or " 63SPf" and the section); both read such a
+// line that begins with "~" as a suppression keyword. A non-preference
+// keyword that begins with "~" would come back as another kind, so it is
+// not taken; "\~" matches the same titles and reads back as it was written.
+// The other kinds are written after a letter or a "~" of their own and
+// read back whatever they begin with.
+const char* keyword_refusal(int kind, const std::string& line) {
+    if (kind == NON_PREFERENCE && !line.empty() && line[0] == '~')
+        return "A leading ~ reads as suppression: type \\~";
+    return nullptr;
 }
 
 } // namespace
@@ -41,7 +55,8 @@ bool edit_keywords(const std::string& scope_label, KeywordList& suppression,
     help_push(HELP_KEYWORDS);
     mouse_zones_push();
     const std::string title = "Add/Modify/Erase " + scope_label + " " + KIND_LABELS[kind];
-    int line = edit_lines(-1, -1, lines, title, EDITOR_ROWS, 0);
+    int line = edit_lines(-1, -1, lines, title, EDITOR_ROWS, 0,
+                          [kind](const std::string& text) { return keyword_refusal(kind, text); });
     mouse_zones_pop();
     help_pop();
     if (line <= 0) return false;

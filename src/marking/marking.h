@@ -10,19 +10,21 @@
  *   list_draw.cpp      draw_thread_list, the redraw plan, ListView
  *   thread_line.cpp    draw_thread_line, column layout, short dates, column headers
  *   marking_screen.cpp run_marking_screen
- *   commands.cpp       handle_marking_command, its dispatch table, the cursor check
+ *   command_table.cpp  every command's row: keys, menu item, key help cell, handler;
+ *                      the key help's lines and the README's key table read from it
+ *   commands.cpp       handle_marking_command, its dispatch by the table, the cursor check
  *   movement.cpp       Up, Down, paging, Home, End, section and category jumps
  *   mark_commands.cpp  marking keys, section toggle, reset, the mouse thread area
  *   menu_bar.cpp       draw_menu_bar, the title zones, opening the bar by key
- *   menu_tables.cpp    the titles, drop-down lists and submenus with their commands
+ *   menu_tables.cpp    the titles, and their lists and submenus from the command table
  *   layout.cpp         the four windows, their zones, the resize rebuild, the status line
- *   dialog_commands.cpp     the T, G, F and E commands around their dialogs
+ *   dialog_commands.cpp     the T, H, G, F and E commands around their dialogs
  *   view_text.cpp      View Text: the messages of a thread in place of the list
  *   text_lines.cpp     View Text's line index and its line reading
  *   keyword_editor.cpp edit_keywords: the kind menu, then the lines of one list
  *   edit_lines.cpp     edit_lines: a scrolling list of one-line entry fields
  *   section_form.cpp   the choice of section for section keywords
- *   forum_commands.cpp F7, Alt-D, Alt-K, Alt-S
+ *   forum_commands.cpp F7, Alt-D, Alt-K, Alt-S, Alt-N, Alt-C
  *   dialogs.h          the forum chooser, kill, section numbers and interface
  *                      settings dialogs (one file each)
  *   why_popup.cpp      W: why the cursor thread stands where it does
@@ -34,6 +36,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -134,6 +137,8 @@ constexpr int MENU_TITLE_COUNT = 6;
 // The menu_number of each title in bar order (File 1 ... Interface 6, Other 5).
 extern const int menu_numbers[MENU_TITLE_COUNT];
 int menu_title_index(int menu_number); // -1 for a number no title has
+// Marks, in the Interface submenus, the choice each setting holds now.
+void mark_choices_in_effect(MenuBar& bar, const Settings& settings);
 // Draws the titles on row 0 of the current window (callers select menu_bar_window).
 void draw_menu_bar(const MenuBar& bar, int normal_attr, int hot_attr);
 // Selects menu_bar_window, draws the titles in the menu colours, and returns
@@ -225,11 +230,15 @@ std::string view_line_text(BufferedReader* reader, int64_t start, int64_t limit)
 // saved (F7), false after Esc or without memory for the lines.
 bool edit_keywords(const std::string& scope_label, KeywordList& suppression,
                    KeywordList& preference, KeywordList& non_preference);
+// A line a caller will not take: the one-line reason, or null when the
+// line may stand.
+using LineRefusal = std::function<const char*(const std::string& line)>;
 // Edits blank-padded lines in place in a pop-up (top and left -1 centre it).
 // Gives the current line's number (from 1) on F7, -1 on Esc, 0 when it
-// cannot start.
+// cannot start. A line `refuse` gives a reason for cannot be left but with
+// Esc: each try sounds the refusal tone and shows the reason in the footer.
 int edit_lines(int top, int left, std::vector<std::string>& lines, std::string_view title,
-               int visible_rows, int minimum_width);
+               int visible_rows, int minimum_width, const LineRefusal& refuse = {});
 // The section form of the E command, prefilled with `section`: the number
 // chosen (one of the forum's sections), or -1 after Esc.
 int choose_keyword_section(const Forum& forum, int section);

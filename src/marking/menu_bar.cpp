@@ -35,6 +35,7 @@ int run_menu_bar_from_key(int key, const Settings& settings) {
     MenuBar& bar = marking_menu_bar();
     int title = menu_bar_find_alt(bar, key);
     if (title < 0 || menu_bar_window == 0) return -1;
+    mark_choices_in_effect(bar, settings);
     win_push();
     win_select(menu_bar_window);
     int command = menu_bar_run(bar, title, {VK_ESC}, settings.menu_normal, settings.menu_reverse,

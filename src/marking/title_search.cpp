@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "marking/commands.h"
+#include "marking/help_contexts.h"
 #include "prefs/prefs.h"
 #include "screen/kit.h"
 
@@ -47,6 +48,7 @@ bool title_matches(const Thread& thread, bool pattern, const std::string& text) 
 
 // Asks for the search text on the list's last row; false when cancelled.
 bool ask_search_text(MarkingTurn& t, std::string& text) {
+    help_push(HELP_FIND);
     win_push();
     const int attr = t.settings.threads_reverse;
     int key = VK_RESIZE;
@@ -68,6 +70,7 @@ bool ask_search_text(MarkingTurn& t, std::string& text) {
     cursor_hide();
     if (id) win_destroy(id);
     win_pop();
+    help_pop();
     return key == VK_ENTER || key == VK_F7;
 }
 

@@ -40,6 +40,7 @@ TEST(HelpStack, HoldsTheFiveMostRecentContexts) {
     // entry keeps its value on a pop.
     EXPECT_EQ(seen, (std::vector<int>{11, 10, 9, 8, 7, 7}));
     EXPECT_EQ(help_context(), 7);
+    reset_stack(); // the tests that run after this one in the same binary start from 0
 }
 
 TEST(HelpTopics, EveryContextHasItsTopic) {
@@ -59,6 +60,7 @@ TEST(HelpTopics, EveryContextHasItsTopic) {
         {16, "Unknown Threads in *.MRK"},
         {17, "Altered MSG File"},
         {20, "Why a Thread Stands Where It Does"},
+        {21, "Finding a Thread Title"},
     };
     for (const auto& [context, title] : keys) {
         ASSERT_NE(key_topic(context), nullptr) << context;
@@ -70,16 +72,44 @@ TEST(HelpTopics, EveryContextHasItsTopic) {
     EXPECT_EQ(std::string(mouse_topic(0)->title), "Using the Mouse to Mark Threads");
     EXPECT_EQ(std::string(mouse_topic(1)->title), "Using the Mouse when View Text");
     EXPECT_EQ(std::string(mouse_topic(2)->title), "Help with Preferences and Wildcards");
+    EXPECT_EQ(mouse_topic(HELP_FIND), mouse_topic(HELP_KEYWORDS)); // the wildcards
     for (int context : {6, 9, 11})
         EXPECT_EQ(mouse_topic(context), nullptr) << context;
 }
 
-TEST(HelpTopics, BlankAndPaddedLinesAreKept) {
+// The marking screen's key topic is put together from the command table:
+// the original lines come out exactly as they always read, blanks included,
+// and the keys added since stand below them.
+TEST(HelpTopics, MarkingKeysReadAsTheyAlwaysDid) {
+    const std::vector<std::string> expected = {
+        "Thread Marking:                       Movement",
+        "  mark read              R              down one      <down-arrow>",
+        "  mark bypass         <space>           up one         <up-arrow>",
+        "  toggle section         S              next category <right-arrow>",
+        "                                        prev. category <left-arrow>",
+        "Forum Control:                          page up           <pgup>",
+        "  redo                 alt-R            page down         <pgdn>",
+        "  kill                 alt-K            first thread       HOME",
+        "  done, next forum       F7             last thread        END",
+        "  abort, next forum    alt-N            next section       TAB",
+        "  abort, exit Vexlan   alt-C            prev. section   <shift-TAB>",
+        "",
+        "Preferences:                          Other:",
+        "  section numbers      alt-S            view text           T",
+        "  section keywords       E              mouse help        alt-F1",
+        "  forum keywords         F              column headers      H",
+        "  global keywords        G",
+        "",
+        "More keys:",
+        "  find title             /              why this proposal   W",
+        "  find next              n              toggle mark         .",
+        "  done, choose forum   alt-D",
+    };
     const HelpTopic* marking = key_topic(HELP_MARKING);
-    ASSERT_EQ(marking->lines.size(), 17u);
-    EXPECT_STREQ(marking->lines[11], "");
-    EXPECT_STREQ(marking->lines[4],
-                 "                                        prev. category <left-arrow>");
+    EXPECT_EQ(std::vector<std::string>(marking->lines.begin(), marking->lines.end()), expected);
+}
+
+TEST(HelpTopics, BlankAndPaddedLinesAreKept) {
     EXPECT_STREQ(key_topic(HELP_LEFT_EXIT)->lines[1],
                  "Hit return to clear this screen, then 'Y' if you wish to ");
     EXPECT_EQ(mouse_topic(0)->lines.size(), 18u);

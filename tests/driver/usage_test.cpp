@@ -1,5 +1,5 @@
-// --help and the man page hold the same entries, word for word: the words,
-// the environment variables and the exit statuses.
+// --help, the man page and the README hold the same entries, word for word:
+// the words, the environment variables and the exit statuses.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "marking/command_table.h"
 
 namespace {
 
@@ -104,14 +105,66 @@ TEST(Usage, HelpAndManPageHoldTheSameEntries) {
     EXPECT_EQ(man["OPTIONS"][2].first, "A=count,days");
 }
 
+// The man page's KEYS are the marking screen's command table, as the
+// README's key table is.
+TEST(Usage, ManPageKeysAreTheCommandTable) {
+    Entries table;
+    for (std::string line : key_table_markdown()) {
+        std::erase(line, '`');
+        const size_t split = line.find(" | ");
+        table.emplace_back(squeeze(line.substr(1, split)),
+                           squeeze(line.substr(split + 3, line.rfind(" |") - split - 3)));
+    }
+    table.erase(table.begin(), table.begin() + 2); // the header and rule lines
+    EXPECT_EQ(man_sections()["KEYS"], table);
+}
+
+// The first README table under `header`: each row's two cells, code marks
+// dropped.
+Entries readme_table(const std::string& header) {
+    const char* data = std::getenv("VEXLAN_TEST_DATA");
+    std::ifstream in(std::string(data ? data : "tests") + "/../README.md");
+    EXPECT_TRUE(in.good()) << "README.md not found";
+    Entries entries;
+    std::string line;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (!inside) {
+            inside = line == header;
+            if (inside) std::getline(in, line); // the rule line
+            continue;
+        }
+        if (line.empty() || line[0] != '|') break;
+        std::erase(line, '`');
+        const size_t split = line.find(" | ");
+        if (split == std::string::npos) break;
+        entries.emplace_back(squeeze(line.substr(1, split)),
+                             squeeze(line.substr(split + 3, line.rfind(" |") - split - 3)));
+    }
+    return entries;
+}
+
+TEST(Usage, HelpAndReadmeHoldTheSameEntries) {
+    auto usage = usage_blocks();
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"Words", "| word | effect |"},
+        {"Environment", "| variable | meaning |"},
+        {"Exit", "| status | meaning |"}};
+    for (const auto& [block, header] : pairs)
+        EXPECT_EQ(usage[block], readme_table(header)) << block << " / " << header;
+    EXPECT_EQ(readme_table("| word | effect |").front(),
+              (std::pair<std::string, std::string>{"/", "nothing (a separator)"}));
+}
+
 TEST(Usage, ManPageHasTheStandardSections) {
     const char* data = std::getenv("VEXLAN_TEST_DATA");
     std::ifstream in(std::string(data ? data : "tests") + "/../doc/vexlan.1");
     std::string all((std::istreambuf_iterator<char>(in)), {});
     std::string at;
     size_t from = 0;
-    for (const char* name : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "ENVIRONMENT", "FILES",
-                             "EXIT STATUS", "EXAMPLES"}) {
+    for (const char* name :
+         {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "KEYWORD EDITORS", "KEYWORDS",
+          "ENVIRONMENT", "FILES", "EXIT STATUS", "EXAMPLES", "SEE ALSO"}) {
         size_t found = all.find(std::string("\n.SH ") + name + "\n", from);
         ASSERT_NE(found, std::string::npos) << name << " missing or out of order";
         from = found + 1;

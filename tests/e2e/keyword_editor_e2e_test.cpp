@@ -169,4 +169,68 @@ TEST(KeywordEditor, SectionKeywordsOfTheChosenSection) {
     EXPECT_NE(history.find("daisy"), std::string::npos) << history;
 }
 
+// A non-preference keyword that begins with "~" would be written where the
+// next run reads a suppression keyword: the editor refuses it where it is
+// typed, with the tone and the reason, in every scope, until it is mended
+// (here to "\~", which matches the same titles) or given up with Esc.
+TEST(KeywordEditor, ANonPreferenceKeywordBeginningWithATildeIsRefused) {
+    const char* const reason = "A leading ~ reads as suppression: type \\~";
+    e2e::Scratch dir;
+    auto s = open_forum(dir);
+    auto open_non_preference = [&](const char* key, const char* title) {
+        s->send(key);
+        EXPECT_TRUE(s->wait_for_text("Select Which Type of")) << s->screen_text();
+        s->send(e2e::key::down);
+        s->send(e2e::key::enter);
+        EXPECT_TRUE(s->wait_for_text(title)) << s->screen_text();
+    };
+    auto refused = [&](std::string_view key) {
+        const int bells = s->bells;
+        s->send(key);
+        return s->wait_for([&] { return s->bells > bells && s->has_text(reason); });
+    };
+
+    open_non_preference("G", "Add/Modify/Erase Global Non-preference keywords");
+    s->send("~abc");
+    ASSERT_TRUE(refused(e2e::key::f7)) << s->screen_text();
+    EXPECT_TRUE(s->has_text("Add/Modify/Erase Global Non-preference keywords"));
+    ASSERT_TRUE(refused(e2e::key::down)) << s->screen_text(); // nor can the line be left
+    // The keyword help says why.
+    s->send(e2e::key::f1);
+    ASSERT_TRUE(s->wait_for_all({"Help with Keywords",
+                                 "A non-preference keyword cannot begin with '~': the files would",
+                                 "back as a suppression keyword."}))
+        << s->screen_text();
+    s->send(e2e::key::esc);
+    ASSERT_TRUE(s->wait_gone("Help with Keywords")) << s->screen_text();
+    s->send("\x1b[1;5F"); // Ctrl-End, at the start of the line
+    s->send("\\~abc");
+    s->send(e2e::key::f7);
+    ASSERT_TRUE(s->wait_gone("Add/Modify/Erase")) << s->screen_text();
+
+    // The forum and section scopes refuse it too; Esc gives up.
+    open_non_preference("F", "Add/Modify/Erase Forum Non-preference keywords");
+    s->send("~def");
+    ASSERT_TRUE(refused(e2e::key::f7)) << s->screen_text();
+    s->send(e2e::key::esc);
+    ASSERT_TRUE(s->wait_gone("Add/Modify/Erase")) << s->screen_text();
+    s->send("E");
+    ASSERT_TRUE(s->wait_for_text("Select Section,")) << s->screen_text();
+    s->send(e2e::key::f7);
+    open_non_preference("", "Add/Modify/Erase Section  1 Non-preference keywords");
+    s->send("~ghi");
+    ASSERT_TRUE(refused(e2e::key::enter)) << s->screen_text();
+    s->send(e2e::key::esc);
+    ASSERT_TRUE(s->wait_gone("Add/Modify/Erase")) << s->screen_text();
+
+    ASSERT_TRUE(e2e::done_without_marks(*s)) << s->screen_text();
+    ASSERT_TRUE(s->wait_exit()) << s->screen_text();
+    // Written as a non-preference line, which reads back as one.
+    const std::string global = dir.read("FORUMS/VEXLAN.VXH");
+    EXPECT_EQ(global.rfind("\r\n\\~abc\r\n\r\n", 0), 0u) << global;
+    const std::string history = dir.read("FORUMS/WORDS.VXH");
+    for (const char* word : {"def", "ghi"})
+        EXPECT_EQ(history.find(word), std::string::npos) << history;
+}
+
 } // namespace

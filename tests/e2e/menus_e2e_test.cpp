@@ -51,6 +51,23 @@ TEST(MenuBar, AltLetterOpensAListAndEscClosesItWithNoCommand) {
     ASSERT_TRUE(s->wait_gone("dAte format...")) << s->screen_text();
     EXPECT_TRUE(row_has(*s, 1, "Thread 1 of 30"));
 
+    // The submenu marks the choice in effect; choosing the other moves the mark.
+    s->send(e2e::key::alt('i'));
+    ASSERT_TRUE(s->wait_for_text("dAte format...")) << s->screen_text();
+    s->send("a");
+    ASSERT_TRUE(s->wait_for_all({"Mm/dd \u221A", "Dd/mm"})) << s->screen_text();
+    EXPECT_FALSE(s->has_text("Dd/mm \u221A"));
+    s->send("d");
+    ASSERT_TRUE(s->wait_gone("Mm/dd")) << s->screen_text();
+    s->send(e2e::key::alt('i'));
+    ASSERT_TRUE(s->wait_for_text("dAte format...")) << s->screen_text();
+    s->send("a");
+    ASSERT_TRUE(s->wait_for_all({"Dd/mm \u221A", "Mm/dd"})) << s->screen_text();
+    EXPECT_FALSE(s->has_text("Mm/dd \u221A"));
+    s->send(e2e::key::esc);
+    s->send(e2e::key::esc);
+    ASSERT_TRUE(s->wait_gone("dAte format...")) << s->screen_text();
+
     // Alt-R is no title: it reaches the marking screen as the reset.
     s->send("R");
     ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "Msgs:    1"); })) << s->screen_text();

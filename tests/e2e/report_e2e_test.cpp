@@ -173,6 +173,17 @@ TEST(Report, ProblemsGoToStandardErrorWithTheRunsExitStatus) {
     const e2e::PlainRun bad_format = report({"--report", "--format=xml"}, dir.path, {});
     EXPECT_EQ(bad_format.status, 255);
     EXPECT_NE(bad_format.err.find("tsv or json"), std::string::npos) << bad_format.err;
+
+    // Invalid command-line text: the problem is no line of the report.
+    for (const char* format : {"--format=tsv", "--format=json"}) {
+        const e2e::PlainRun bad_word = report({"--report", format, "bogusword"}, dir.path, {});
+        EXPECT_EQ(bad_word.status, 255) << format;
+        EXPECT_EQ(bad_word.out, "") << format;
+        EXPECT_NE(bad_word.err.find("Problem Encountered\nInvalid text found at or after "
+                                    "character 1 of bogusword\n"),
+                  std::string::npos)
+            << bad_word.err;
+    }
 }
 
 // --help names the three additions to the original program.

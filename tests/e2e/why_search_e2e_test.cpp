@@ -221,6 +221,25 @@ TEST(TitleSearch, PlainTextWrapsNoMatchAndPattern) {
     s->send("n");
     ASSERT_TRUE(at(3)) << s->screen_text(); // the only match: round to itself
 
+    // F1 in the prompt is the search's own topic, Alt-F1 the wildcards; the
+    // prompt keeps what was typed.
+    s->send("/=|jam");
+    ASSERT_TRUE(s->wait_for_text("Find: =|jam")) << s->screen_text();
+    s->send(e2e::key::f1);
+    ASSERT_TRUE(s->wait_for_all({"Finding a Thread Title", "Text that begins with '=' is a keyword",
+                                 "'n' in the thread list finds the next title"}))
+        << s->screen_text();
+    EXPECT_FALSE(s->has_text("Marking Threads -- Keystrokes"));
+    s->send(e2e::key::esc);
+    ASSERT_TRUE(s->wait_gone("Finding a Thread Title")) << s->screen_text();
+    s->send(e2e::key::alt_f1);
+    ASSERT_TRUE(s->wait_for_text("Help with Preferences and Wildcards")) << s->screen_text();
+    s->send(e2e::key::esc);
+    ASSERT_TRUE(s->wait_gone("Help with Preferences and Wildcards")) << s->screen_text();
+    EXPECT_TRUE(s->has_text("Find: =|jam"));
+    s->send(e2e::key::esc);
+    ASSERT_TRUE(s->wait_gone("Find: ")) << s->screen_text();
+
     // Esc cancels: the cursor stays, and "n" still looks for the last text.
     s->send("/alpha");
     ASSERT_TRUE(s->wait_for_text("Find: alpha")) << s->screen_text();

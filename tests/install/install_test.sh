@@ -22,7 +22,8 @@ page="$stage/opt/vexlan/share/man/man1/vexlan.1"
 warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
 [ -z "$warnings" ] || { echo "man warnings: $warnings" >&2; exit 1; }
 text=$(MANWIDTH=80 man -l "$page" 2>/dev/null)
-for section in NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT FILES "EXIT STATUS" EXAMPLES; do
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS "KEYWORD EDITORS" KEYWORDS ENVIRONMENT \
+    FILES "EXIT STATUS" EXAMPLES "SEE ALSO"; do
     printf '%s\n' "$text" | grep -q "^$section\$" || { echo "no section $section" >&2; exit 1; }
 done
 echo "installed and rendered"

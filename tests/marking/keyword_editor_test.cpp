@@ -141,6 +141,43 @@ TEST(EditKeywords, KindMenuLinesAndSaving) {
     EXPECT_EQ(preference, (KeywordList{"|dog|", "flame"}));
 }
 
+// The files read a non-preference line that begins with "~" as a
+// suppression keyword, so the editor does not take one; every other kind,
+// and a "~" anywhere else, is saved as typed. A refused F7 sounds the tone,
+// which drops the keys typed ahead: the editor is then left with Esc.
+TEST(EditKeywords, ANonPreferenceKeywordMayNotBeginWithATilde) {
+    struct Case {
+        const char* what;
+        int kind_moves; // Down presses in the kind menu from "Preference keywords"
+        const char* typed;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"non-preference ~abc", 1, "~abc", false},
+        {"non-preference \\~abc", 1, "\\~abc", true},
+        {"non-preference with a blank first", 1, " ~abc", true},
+        {"non-preference with ~ inside", 1, "a~bc", true},
+        {"preference ~abc", 0, "~abc", true},
+    };
+    for (const Case& c : cases) {
+        KeywordList lists[3]; // suppression, preference, non-preference
+        std::vector<int> keys(size_t(c.kind_moves), VK_DOWN);
+        keys.push_back(VK_ENTER);
+        queue(keys, c.typed, {VK_F7});
+        const bool saved = edit_keywords("Forum", lists[0], lists[1], lists[2]);
+        kit_reset();
+        EXPECT_EQ(saved, c.saved) << c.what;
+        const KeywordList& list = lists[1 + c.kind_moves];
+        EXPECT_EQ(list, c.saved ? KeywordList{c.typed} : KeywordList{}) << c.what;
+    }
+    // Suppression: the kind menu's first item, one Up away.
+    KeywordList suppression, preference, non_preference;
+    queue({VK_UP, VK_ENTER}, "~abc", {VK_F7});
+    EXPECT_TRUE(edit_keywords("Global", suppression, preference, non_preference));
+    kit_reset();
+    EXPECT_EQ(suppression, KeywordList{"~abc"});
+}
+
 // Only a section the forum has is taken; a refused number leaves the form up.
 TEST(SectionForm, TakesOnlyTheForumsSections) {
     Forum forum;

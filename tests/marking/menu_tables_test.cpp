@@ -33,11 +33,14 @@ const std::vector<std::vector<Expected>> dropdowns = {
      {"First                     HOME", 'F', 929, VK_HOME},
      {"Last                       END", 'L', 921, VK_END},
      {"nExt category      right-arrow", 'E', 923, VK_RIGHT},
-     {"pRevious category   left-arrow", 'R', 925, VK_LEFT}},
+     {"pRevious category   left-arrow", 'R', 925, VK_LEFT},
+     {"fInd title                   /", 'I', 1047, '/'},
+     {"find neXt                    n", 'X', 1110, 'n'}},
     {{"mark for Read/download       R", 'R', 1114, 'r'},
      {"mark for No download   <space>", 'N', 1032, ' '},
      {"toggle entire Section        S", 'S', 1115, 's'},
-     {"Toggle download status", 'T', 1046, '.'}},
+     {"Toggle download status", 'T', 1046, '.'},
+     {"Why this proposal            W", 'W', 1119, 'w'}},
     {{"Global  word preferences   G", 'G', 1103, 'g'},
      {"Forum   word preferences   F", 'F', 1102, 'f'},
      {"sEction word preferences   E", 'E', 1101, 'e'},
@@ -77,6 +80,13 @@ char hot_letter(const std::string& text) {
 void check_items(const std::vector<MenuItem>& items, const std::vector<Expected>& expected,
                  const std::string& where) {
     ASSERT_EQ(items.size(), expected.size()) << where;
+    // A hot letter chooses the first item that has it: two in one list
+    // would leave the second out of reach.
+    std::string letters;
+    for (const MenuItem& item : items) {
+        EXPECT_EQ(letters.find(hot_letter(item.caption)), std::string::npos) << item.caption;
+        letters += hot_letter(item.caption);
+    }
     for (size_t i = 0; i < items.size(); ++i) {
         const Expected& e = expected[i];
         EXPECT_EQ(items[i].caption, e.label) << where;
@@ -141,4 +151,49 @@ TEST(MenuTables, BarColumnsAndAltKeys) {
         EXPECT_EQ(menu_bar_find_alt(bar, alt_key(letter)), -1) << letter;
     EXPECT_EQ(menu_bar_find_alt(bar, 'f'), -1);
     kit_reset();
+}
+
+// Each Interface submenu marks the choice the settings hold, and only that
+// one; the other labels stay as they are.
+TEST(MenuTables, SubmenusMarkTheChoiceInEffect) {
+    struct Case {
+        const char* what;
+        void (*set)(Settings&);
+        std::vector<std::string> marked; // the labels that carry the mark
+    };
+    const Case cases[] = {
+        {"defaults",
+         [](Settings&) {},
+         {"Mm/dd", "Thread/msg/section", "Two click action", "Current", "Scroll at top/bottom"}},
+        {"changed",
+         [](Settings& s) {
+             s.date_format = 10003;
+             s.display_format = 10031;
+             s.single_click = 1;
+             s.full_page = 1;
+             s.edge_page = 1;
+         },
+         {"Dd/mm", "Msg/thread/section", "One click action", "Full page", "Page at top/bottom"}},
+    };
+    const std::string mark = " \xFB";
+    for (const Case& c : cases) {
+        Settings settings;
+        settings.date_format = 10002;
+        settings.display_format = 10030;
+        c.set(settings);
+        MenuBar& bar = marking_menu_bar();
+        mark_choices_in_effect(bar, settings);
+        std::vector<std::string> marked;
+        for (const MenuItem& parent : bar.titles[4].items)
+            for (const MenuItem& choice : parent.submenu) {
+                const bool has = choice.caption.ends_with(mark);
+                if (has) marked.push_back(choice.caption.substr(0, choice.caption.size() - 2));
+                if (parent.caption == "Colors...") EXPECT_FALSE(has) << choice.caption;
+            }
+        EXPECT_EQ(marked, c.marked) << c.what;
+    }
+    // The plain labels back, as the other tests of this binary expect them.
+    for (MenuItem& parent : marking_menu_bar().titles[4].items)
+        for (MenuItem& choice : parent.submenu)
+            if (choice.caption.ends_with(mark)) choice.caption.resize(choice.caption.size() - 2);
 }
