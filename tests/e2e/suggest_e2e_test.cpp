@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "harness.h"
+#include "run_through.h"
 
 namespace {
 
@@ -86,4 +87,128 @@ TEST(Suggest, ReportPrintsThePlantedWordsAndChangesNoFile) {
     EXPECT_EQ(run.out, "forum\tkind\tscope\tpattern\tcounted\tmarked\n");
     EXPECT_EQ(run.err, "Vexlan: TASTE: No history yet: no title of this forum has been marked "
                        "or bypassed before.\n");
+}
+
+namespace {
+
+constexpr int LIST_TOP = 3;
+
+std::unique_ptr<e2e::Session> open_planted(const e2e::Scratch& dir) {
+    planted_forum(dir);
+    auto s = e2e::start({.dir = dir.path});
+    // Before: only the title the history bypassed has a category of its own.
+    const bool shown = s->wait_for([&] {
+        return row_has(*s, 1, "Thread 1 of 5") && row_has(*s, LIST_TOP, "BYPASSED") &&
+               row_has(*s, LIST_TOP + 1, "scsi note 14") && row_has(*s, LIST_TOP + 2, "UNKNOWN") &&
+               row_has(*s, LIST_TOP + 6, "Flame war again");
+    });
+    EXPECT_TRUE(shown) << s->screen_text();
+    return s;
+}
+
+const char* const FLAME_LINE = "|flame|  non-preference  forum       R in 0 of 12 titles";
+const char* const TAPE_LINE = "|tape|   preference      section 3   R in 10 of 10 titles";
+const char* const SCSI_LINE = "|scsi|   preference      forum       R in 14 of 15 titles";
+
+} // namespace
+
+// U lists the planted words first with their evidence; F1 explains; Esc
+// takes nothing, whatever was ticked; flame ticked by Space and scsi by a
+// click, Enter moves their threads at once and F7 writes them as forum
+// keywords of their kinds; taken words are not offered again.
+TEST(Suggest, TickedSuggestionsBecomeForumKeywords) {
+    e2e::Scratch dir;
+    auto s = open_planted(dir);
+    s->send("U");
+    ASSERT_TRUE(s->wait_for_all({"Suggested Keywords", FLAME_LINE, TAPE_LINE, SCSI_LINE}))
+        << s->screen_text();
+    const int first = s->find(FLAME_LINE).first;
+    EXPECT_EQ(s->find(TAPE_LINE).first, first + 1);
+    EXPECT_EQ(s->find(SCSI_LINE).first, first + 2);
+    s->send(e2e::key::f1);
+    ASSERT_TRUE(s->wait_for_text("you have marked for")) << s->screen_text();
+    s->send(e2e::key::esc);
+    ASSERT_TRUE(s->wait_gone("you have marked for")) << s->screen_text();
+    s->send(e2e::key::space);
+    ASSERT_TRUE(s->wait_for_text(std::string("[X] ") + FLAME_LINE)) << s->screen_text();
+    s->send(e2e::key::esc);
+    ASSERT_TRUE(s->wait_gone(FLAME_LINE)) << s->screen_text();
+    EXPECT_TRUE(row_has(*s, LIST_TOP, "BYPASSED") && row_has(*s, LIST_TOP + 2, "UNKNOWN"))
+        << s->screen_text();
+
+    s->send("u");
+    ASSERT_TRUE(s->wait_for_all({std::string("[ ] ") + FLAME_LINE, SCSI_LINE}))
+        << s->screen_text();
+    s->send(e2e::key::space); // flame
+    const auto [row, col] = s->find(SCSI_LINE);
+    s->send(e2e::key::click(row, col));
+    ASSERT_TRUE(s->wait_for_all({std::string("[X] ") + FLAME_LINE,
+                                 std::string("[ ] ") + TAPE_LINE,
+                                 std::string("[X] ") + SCSI_LINE}))
+        << s->screen_text();
+    s->send(e2e::key::enter);
+    // scsi's new thread is proposed as a preference, flame's is suppressed;
+    // the one the history bypassed stays so; tape's is still unknown.
+    ASSERT_TRUE(s->wait_for([&] {
+        return row_has(*s, LIST_TOP, "PREFERENCE") && row_has(*s, LIST_TOP + 1, "SCSI terminator") &&
+               row_has(*s, LIST_TOP + 2, "SUPPRESSED") &&
+               row_has(*s, LIST_TOP + 3, "Flame war again") &&
+               row_has(*s, LIST_TOP + 4, "BYPASSED") && row_has(*s, LIST_TOP + 5, "scsi note 14") &&
+               row_has(*s, LIST_TOP + 6, "UNKNOWN") && row_has(*s, LIST_TOP + 8, "Tape streamer");
+    })) << s->screen_text();
+    EXPECT_FALSE(s->has_text("Suggested Keywords"));
+
+    s->send("U");
+    ASSERT_TRUE(s->wait_for_text("|tape|  preference      section 3   R in 10 of 10 titles"))
+        << s->screen_text();
+    EXPECT_FALSE(s->has_text("|flame|") || s->has_text("|scsi|")) << s->screen_text();
+    s->send(e2e::key::esc);
+    ASSERT_TRUE(s->wait_gone("|tape|"));
+    ASSERT_TRUE(e2e::done_without_marks(*s)) << s->screen_text();
+    ASSERT_TRUE(s->wait_exit()) << s->screen_text();
+    const std::string history = dir.read("FORUMS/TASTE.VXH");
+    EXPECT_NE(history.find("\r\nF|scsi|\r\nf|flame|\r\n"), std::string::npos) << history;
+    EXPECT_EQ(history.find("tape|"), std::string::npos) << history;
+}
+
+// The same list as the report gives, line for line.
+TEST(Suggest, TheScreenListsWhatTheReportPrints) {
+    e2e::Scratch dir;
+    auto s = open_planted(dir);
+    s->send("U");
+    ASSERT_TRUE(s->wait_for_text(SCSI_LINE)) << s->screen_text();
+    std::vector<std::string> shown;
+    for (int row = s->find(FLAME_LINE).first; s->row_text(row).find(" titles") != std::string::npos;
+         ++row) {
+        const std::string text = s->row_text(row);
+        shown.push_back(text.substr(text.find('|')));
+    }
+    s->send(e2e::key::esc);
+    ASSERT_TRUE(s->wait_gone(SCSI_LINE));
+    s->send(e2e::key::alt('N'));
+    ASSERT_TRUE(s->wait_exit()) << s->screen_text();
+    const e2e::PlainRun run = e2e::run_without_terminal(
+        {.args = {"--report", "--suggest"}, .dir = dir.path, .env = {{"TAPPATH", dir.path}}});
+    const Rows rows = e2e::tsv_rows(run.out);
+    ASSERT_EQ(shown.size() + 1, rows.size()) << run.out;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const std::vector<std::string>& r = rows[i + 1];
+        EXPECT_EQ(shown[i].substr(0, r[3].size()), r[3]);
+        EXPECT_NE(shown[i].find(r[1]), std::string::npos) << shown[i];
+        EXPECT_NE(shown[i].find(r[2]), std::string::npos) << shown[i];
+        EXPECT_NE(shown[i].find("R in " + r[5] + " of " + r[4] + " titles"), std::string::npos)
+            << shown[i];
+    }
+}
+
+// Without a history there is nothing to go on, and the message says so.
+TEST(Suggest, NothingToSuggestSaysWhy) {
+    e2e::Scratch dir;
+    auto s = e2e::start_on_forum(dir, "EMPTY", 3);
+    s->send("U");
+    ASSERT_TRUE(s->wait_for_text("No history yet: no title of this forum has been marked"))
+        << s->screen_text();
+    s->send(e2e::key::esc);
+    ASSERT_TRUE(s->wait_gone("No history yet")) << s->screen_text();
+    EXPECT_TRUE(row_has(*s, 1, "Thread 1 of 3"));
 }
