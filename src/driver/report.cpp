@@ -100,14 +100,15 @@ std::string suggestion_line(const Forum& forum, const KeywordSuggestion& s, Repo
 }
 
 // The forum's lines: its threads, or its suggestions. False once output fails.
-bool print_forum(const Forum& forum, const Settings& settings, ReportFormat format, int& error) {
+bool print_forum(const Forum& forum, const GlobalKeywords& global, const Settings& settings,
+                 ReportFormat format, int& error) {
     if (!suggestions_asked) {
         for (const Thread& thread : forum.threads)
             if (!print_line(report_line(forum, thread, settings, format), error)) return false;
         return true;
     }
     const SuggestionEvidence evidence = gather_evidence(forum, settings);
-    const Suggestions found = suggest_keywords(evidence, forum, the_forum_table());
+    const Suggestions found = suggest_keywords(evidence, forum, global);
     if (found.list.empty())
         std::fprintf(stderr, "Vexlan: %s: %s\n", utf8_of_dos(forum.name).c_str(),
                      no_suggestion_reason(found).c_str());
@@ -127,6 +128,7 @@ std::string utf8_of_dos(std::string_view text) {
 
 bool take_report_words(int argc, char** argv, ReportFormat& format, std::vector<char*>& words) {
     format = ReportFormat::none;
+    suggestions_asked = false;
     ReportFormat chosen = ReportFormat::tsv;
     words.assign(argv, argv + argc);
     for (int i = 1; i < argc; ++i)
@@ -205,7 +207,7 @@ int run_report(ForumTable& table, Settings& settings, std::FILE* params_file, Re
         const int result = read_whole_forum(forum, settings);
         if (result == READ_DONE) {
             categorize_forum(forum, true, settings);
-            print_forum(forum, settings, format, output_error);
+            print_forum(forum, table, settings, format, output_error);
         }
         discard_forum_work_files(forum, settings);
         free_forum_contents(forum);

@@ -191,8 +191,9 @@ TEST(Report, HelpNamesTheAdditions) {
     e2e::Scratch dir;
     const e2e::PlainRun help = report({"--help"}, dir.path, {});
     EXPECT_EQ(help.status, 0);
-    for (const char* text : {"vexlan --report [--format=json] [word ...]", "--format=json",
-                             "W              why the cursor thread", "find a title", "=pattern",
-                             "n              find the next one"})
+    for (const char* text :
+         {"vexlan --report [--suggest] [--format=json] [word ...]", "--format=json", "--suggest",
+          "W              why the cursor thread", "find a title", "=pattern",
+          "n              find the next one", "U              keywords suggested"})
         EXPECT_NE(help.out.find(text), std::string::npos) << text << "\n" << help.out;
 }

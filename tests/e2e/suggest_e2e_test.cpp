@@ -80,6 +80,13 @@ TEST(Suggest, ReportPrintsThePlantedWordsAndChangesNoFile) {
     EXPECT_EQ(dir.files_in("FORUMS"), (std::set<std::string>{"TASTE.QSN", "TASTE.VXH"}));
     EXPECT_EQ(dir.files_in(""), (std::set<std::string>{"FORUMS", "PARAMS.CIS"}));
 
+    // Without --report the word is no word of a run.
+    run = e2e::run_without_terminal({.args = {"--suggest"}, .dir = dir.path, .env = env});
+    EXPECT_EQ(run.status, 255);
+    EXPECT_NE(run.out.find("Invalid text found at or after character 1 of --suggest"),
+              std::string::npos)
+        << run.out << run.err;
+
     // Without history the reason goes to standard error.
     dir.write("FORUMS/TASTE.VXH", "");
     run = e2e::run_without_terminal(
