@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ TEST(SuggestRanking, MoreSupportOutweighsAPerfectShareOfFewTitles) {
             << p.a_marked << "/" << p.a_counted << " against " << p.b_marked << "/"
             << p.b_counted;
     EXPECT_EQ(wilson_lower_bound(0, 0), 0);
+    // Bounds that must hold for many shares at once are wider.
+    EXPECT_EQ(confidence_z_for(1), CONFIDENCE_Z);
+    EXPECT_NEAR(confidence_z_for(100), 3.29, 0.01);
+    EXPECT_GT(confidence_z_for(10000), confidence_z_for(100));
+    EXPECT_LT(wilson_lower_bound(12, 12, confidence_z_for(100)), wilson_lower_bound(12, 12));
     EXPECT_LT(wilson_lower_bound(14, 15), 14.0 / 15);
     EXPECT_NEAR(wilson_lower_bound(5, 5), 0.649, 0.001);
 }
@@ -151,12 +157,11 @@ TEST(SuggestCounting, OnlyTermsOnEnoughTitlesAreGiven) {
 struct SuggestForum : ::testing::Test {
     GlobalListsCleared cleared;
     Forum forum;
-    std::vector<std::string> texts; // the evidence points into these
+    std::deque<std::string> texts; // the evidence points into these; they never move
     std::vector<TitleEvidence> evidence;
 
     SuggestForum() {
         for (int s : {1, 2, 3}) define_section(forum, s, "Section");
-        texts.reserve(1000);
     }
     void titles(int count, const std::string& text, int section, int marked) {
         for (int i = 0; i < count; ++i) {
@@ -281,6 +286,22 @@ TEST_F(SuggestForum, APhraseOnlyWhereItsWordsSayLess) {
     ASSERT_NE(phrase, nullptr);
     EXPECT_EQ(phrase->pattern, "|hard disk|");
     EXPECT_EQ(phrase->section, 1);
+}
+
+TEST_F(SuggestForum, APhraseAmongThousandsNeedsMoreSupport) {
+    titles(12, "hard disk", 1, 12);
+    titles(12, "hard luck", 2, 0);
+    titles(12, "floppy disk", 3, 0);
+    filler(200);
+    ASSERT_NE(find_suggestion(suggest(), "hard disk"), nullptr);
+    // Two thousand more phrases of five titles each: among so many, twelve
+    // of twelve could be chance.
+    for (int k = 0; k < 2000; ++k)
+        for (int i = 0; i < 5; ++i) {
+            texts.push_back("wa" + std::to_string(k) + " wb" + std::to_string(k));
+            evidence.push_back({texts.back(), 1, i < 2});
+        }
+    EXPECT_EQ(find_suggestion(suggest(), "hard disk"), nullptr);
 }
 
 TEST_F(SuggestForum, WhyNothingIsSuggested) {
