@@ -219,3 +219,21 @@ TEST(Suggest, NothingToSuggestSaysWhy) {
     ASSERT_TRUE(s->wait_gone("No history yet")) << s->screen_text();
     EXPECT_TRUE(row_has(*s, 1, "Thread 1 of 3"));
 }
+
+// A mark changed on the screen counts as the user's decision on its title;
+// the proposals left as they are do not.
+TEST(Suggest, AMarkChangedOnTheScreenCounts) {
+    e2e::Scratch dir;
+    auto s = open_planted(dir);
+    s->send(e2e::key::end); // "Flame war again", the last thread
+    ASSERT_TRUE(s->wait_for([&] { return row_has(*s, 1, "Thread 5 of 5"); })) << s->screen_text();
+    s->send("R");
+    ASSERT_TRUE(s->wait_for([&] { return s->cell(LIST_TOP + 6, 5).text == "R"; }))
+        << s->screen_text();
+    s->send("U");
+    ASSERT_TRUE(s->wait_for_all({"|flame|  non-preference  forum       R in 1 of 13 titles",
+                                 TAPE_LINE, SCSI_LINE}))
+        << s->screen_text();
+    s->send(e2e::key::esc);
+    ASSERT_TRUE(s->wait_gone(SCSI_LINE));
+}
