@@ -404,7 +404,8 @@ void write_taste_forum(const Options& o, Rng& rng) {
         char mark;
         std::string title = taste_title(rng, taste, mark);
         const bool noisy = rng.below(100) < static_cast<uint32_t>(o.taste_noise);
-        history.push_back({static_cast<int>(rng.below(20)), title, noisy ? char('R' + ' ' - mark) : mark});
+        history.push_back(
+            {static_cast<int>(rng.below(20)), title, noisy ? char('R' + ' ' - mark) : mark});
     }
     for (long i = 0; i < o.threads; ++i) {
         if (!history.empty() && rng.below(5) == 0) {
@@ -430,12 +431,14 @@ void write_taste_forum(const Options& o, Rng& rng) {
     Out out(o.out + "/" + o.name + ".VXH");
     write_block(out, history);
     Out plan(o.out + "/TASTE.TXT");
-    for (const std::string& w : taste.liked) plan.line("+" + w);
-    for (const std::string& w : taste.disliked) plan.line("-" + w);
+    for (const std::string& w : taste.liked)
+        plan.line("+" + w);
+    for (const std::string& w : taste.disliked)
+        plan.line("-" + w);
     for (const Listed& l : list)
         plan.line(std::string(1, l.mark) + "\t" + std::to_string(l.section) + "\t" + l.title);
-    std::printf("%s: planted taste, %ld history lines, %ld threads, %ld %% noise\n",
-                o.name.c_str(), std::max(o.history, 0L), o.threads, o.taste_noise);
+    std::printf("%s: planted taste, %ld history lines, %ld threads, %ld %% noise\n", o.name.c_str(),
+                std::max(o.history, 0L), o.threads, o.taste_noise);
 }
 
 bool parse(int argc, char** argv, Options& o) {

@@ -128,8 +128,8 @@ int main(int argc, char** argv) {
     categorize_forum(forum, false, s);
     const double after = matching_share(forum, s, taste);
 
-    std::printf("titles_decided=%d\nsuggest_s=%.4f\nsuggestions=%zu\nplanted=%zu\n",
-                found.titles, best, found.list.size(), planted);
+    std::printf("titles_decided=%d\nsuggest_s=%.4f\nsuggestions=%zu\nplanted=%zu\n", found.titles,
+                best, found.list.size(), planted);
     std::printf("planted_in_top_n=%d\nplanted_in_top_2n=%d\nunplanted=%d\n",
                 planted_among(found, taste, planted), planted_among(found, taste, 2 * planted),
                 unplanted);

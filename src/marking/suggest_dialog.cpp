@@ -27,8 +27,8 @@ std::vector<std::string> suggestion_lines(const std::vector<KeywordSuggestion>& 
     for (const KeywordSuggestion& s : list) {
         char line[128];
         std::snprintf(line, sizeof line, "%-*s  %-14s  %-10s  %s", static_cast<int>(widest),
-                      s.pattern.c_str(), suggestion_kind_name(s.kind),
-                      suggestion_scope(s).c_str(), suggestion_evidence(s).c_str());
+                      s.pattern.c_str(), suggestion_kind_name(s.kind), suggestion_scope(s).c_str(),
+                      suggestion_evidence(s).c_str());
         lines.push_back(line);
     }
     return lines;

@@ -55,9 +55,8 @@ Suggestions suggest_keywords(const SuggestionEvidence& evidence, const Forum& fo
     Suggestions out;
     out.titles = counts.titles;
     out.frequent = static_cast<int32_t>(counts.terms.size());
-    const double phrase_z = confidence_z_for(static_cast<int32_t>(
-        std::count_if(counts.terms.begin(), counts.terms.end(),
-                      [](const CountedTerm& t) { return t.phrase; })));
+    const double phrase_z = confidence_z_for(static_cast<int32_t>(std::count_if(
+        counts.terms.begin(), counts.terms.end(), [](const CountedTerm& t) { return t.phrase; })));
     // The words come before the phrases: a phrase sees its words' judgements.
     std::unordered_map<std::string, SuggestionKind> suggested_words;
     std::vector<KeywordSuggestion> ranked;
@@ -104,8 +103,8 @@ std::string no_suggestion_reason(const Suggestions& s, const SuggestRules& rules
                " of them.";
     if (s.covered > 0)
         return "Every word marked or bypassed consistently is covered by a keyword already.";
-    return "No word was marked or bypassed consistently enough in the " +
-           std::to_string(s.titles) + " titles decided on.";
+    return "No word was marked or bypassed consistently enough in the " + std::to_string(s.titles) +
+           " titles decided on.";
 }
 
 KeywordList* suggestion_list(Forum& forum, const KeywordSuggestion& s) {

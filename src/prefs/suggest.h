@@ -41,10 +41,10 @@ enum class SuggestionKind : uint8_t { preference, non_preference };
 
 // The thresholds of the ranking.
 struct SuggestRules {
-    int32_t min_titles = 5;         // a word counted on fewer titles says too little
-    double min_consistency = 0.6;   // the Wilson bound of the share that agrees
-    double min_lift = 0.25;         // the score, below
-    int32_t most = 40;              // suggestions offered at most
+    int32_t min_titles = 5;       // a word counted on fewer titles says too little
+    double min_consistency = 0.6; // the Wilson bound of the share that agrees
+    double min_lift = 0.25;       // the score, below
+    int32_t most = 40;            // suggestions offered at most
 };
 
 // How a word counted on `counted` titles, `marked` of them marked for
@@ -65,8 +65,7 @@ struct WordJudgement {
 // at least min_lift.
 // The bounds are taken at z.
 WordJudgement judge_word(int32_t counted, int32_t marked, int32_t forum_counted,
-                         int32_t forum_marked, const SuggestRules& rules,
-                         double z = CONFIDENCE_Z);
+                         int32_t forum_marked, const SuggestRules& rules, double z = CONFIDENCE_Z);
 
 // ---- the counting ------------------------------------------------------------------
 
@@ -85,7 +84,7 @@ struct SuggestionEvidence {
     std::string_view history = {};
     std::vector<TitleEvidence> titles = {};
     std::shared_ptr<const char> keep = {}; // what `history` points into, if not the caller's
-    int error = 0; // errno of a failed read: the history part is missing
+    int error = 0;                         // errno of a failed read: the history part is missing
 };
 
 // A word or a phrase of two words (the words lower-cased, one blank between
@@ -117,16 +116,16 @@ struct KeywordSuggestion {
     std::string pattern; // in the pattern language: "|scsi|", "|hard disk|"
     std::string text;    // the word or phrase
     SuggestionKind kind = SuggestionKind::preference;
-    int section = -1;    // the scope: a section number, -1 the forum
+    int section = -1; // the scope: a section number, -1 the forum
     int32_t counted = 0, marked = 0;
     double score = 0;
 };
 
 struct Suggestions {
     std::vector<KeywordSuggestion> list; // best first
-    int32_t titles = 0;   // titles decided on
-    int32_t frequent = 0; // terms counted on enough titles
-    int32_t covered = 0;  // terms that would be suggested but a keyword matches
+    int32_t titles = 0;                  // titles decided on
+    int32_t frequent = 0;                // terms counted on enough titles
+    int32_t covered = 0;                 // terms that would be suggested but a keyword matches
 };
 // The suggestions for the forum: judged words and phrases (a phrase only
 // where neither of its words is suggested with the same kind; the phrases'

@@ -21,11 +21,11 @@ namespace {
 // The only stop words: those that say nothing in any forum. Words common in
 // one forum are left out by the share of titles they are in.
 constexpr std::string_view STOP_WORDS[] = {
-    "about", "all", "an",   "and",  "any",  "are",  "as",   "at",   "be",   "but", "by",
-    "can",   "do",  "does", "for",  "from", "fw",   "fwd",  "had",  "has",  "have", "how",
-    "if",    "in",  "into", "is",   "it",   "its",  "me",   "my",   "no",   "not", "of",
-    "on",    "or",  "our",  "re",   "so",   "than", "that", "the",  "this", "to",  "was",
-    "we",    "what", "when", "who", "why",  "will", "with", "you",  "your"};
+    "about", "all",  "an",   "and", "any",  "are",  "as",   "at",  "be",   "but",  "by",
+    "can",   "do",   "does", "for", "from", "fw",   "fwd",  "had", "has",  "have", "how",
+    "if",    "in",   "into", "is",  "it",   "its",  "me",   "my",  "no",   "not",  "of",
+    "on",    "or",   "our",  "re",  "so",   "than", "that", "the", "this", "to",   "was",
+    "we",    "what", "when", "who", "why",  "will", "with", "you", "your"};
 static_assert(std::is_sorted(std::begin(STOP_WORDS), std::end(STOP_WORDS)));
 
 // Letters lowered; 0 for a byte that is no part of a word (the pattern
@@ -33,8 +33,10 @@ static_assert(std::is_sorted(std::begin(STOP_WORDS), std::end(STOP_WORDS)));
 struct WordBytes {
     unsigned char of[256] = {};
     constexpr WordBytes() {
-        for (int c = '0'; c <= '9'; ++c) of[c] = static_cast<unsigned char>(c);
-        for (int c = 'a'; c <= 'z'; ++c) of[c] = of[c - 32] = static_cast<unsigned char>(c);
+        for (int c = '0'; c <= '9'; ++c)
+            of[c] = static_cast<unsigned char>(c);
+        for (int c = 'a'; c <= 'z'; ++c)
+            of[c] = of[c - 32] = static_cast<unsigned char>(c);
     }
 };
 constexpr WordBytes WORD_BYTES;
@@ -85,7 +87,8 @@ struct Slots {
         for (uint32_t id1 : old)
             if (id1) {
                 size_t at = hash_of(id1 - 1) & mask();
-                while (slots[at]) at = (at + 1) & mask();
+                while (slots[at])
+                    at = (at + 1) & mask();
                 slots[at] = id1;
             }
     }
@@ -114,7 +117,8 @@ struct Words {
             const uint32_t id1 = table.slots[at];
             if (!id1) break;
             const uint32_t id = id1 - 1;
-            if (hash[id] == h && length[id] == size && same_text(arena.data() + start[id], word, size))
+            if (hash[id] == h && length[id] == size &&
+                same_text(arena.data() + start[id], word, size))
                 return id;
         }
         const uint32_t id = static_cast<uint32_t>(tally.size());
@@ -127,7 +131,8 @@ struct Words {
         if (++table.used * 2 > table.slots.size())
             table.grow([this](uint32_t i) { return hash[i]; });
         size_t at = h & table.mask();
-        while (table.slots[at]) at = (at + 1) & table.mask();
+        while (table.slots[at])
+            at = (at + 1) & table.mask();
         table.slots[at] = id + 1;
         return id;
     }

@@ -21,8 +21,7 @@ namespace {
 
 // The file mapped into memory, or nothing with the error; a missing or
 // empty file is no error. A long history is not copied.
-std::shared_ptr<const char> map_whole_file(const std::string& dos_path, size_t& size,
-                                           int& error) {
+std::shared_ptr<const char> map_whole_file(const std::string& dos_path, size_t& size, int& error) {
     size = 0;
     const std::string host = resolve_path(dos_path);
     const int fd = host.empty() ? -1 : file_call_open(host.c_str(), O_RDONLY | O_CLOEXEC);

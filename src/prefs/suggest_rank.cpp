@@ -43,8 +43,8 @@ WordJudgement judge_word(int32_t counted, int32_t marked, int32_t forum_counted,
     j.kind = marked_bound >= bypassed_bound ? SuggestionKind::preference
                                             : SuggestionKind::non_preference;
     const double bound = std::max(marked_bound, bypassed_bound);
-    const double habit = j.kind == SuggestionKind::preference ? forum_marked_share
-                                                               : 1 - forum_marked_share;
+    const double habit =
+        j.kind == SuggestionKind::preference ? forum_marked_share : 1 - forum_marked_share;
     if (habit >= 1) return j; // every title has that mark already
     j.score = (bound - habit) / (1 - habit);
     j.suggested = bound >= rules.min_consistency && j.score >= rules.min_lift;

@@ -23,8 +23,8 @@ std::string planted_history() {
     // Sections a and b in turn.
     auto lines = [&](const char* word, int a, int b, int count, int marked) {
         for (int i = 0; i < count; ++i)
-            text += std::string(i < marked ? "R " : "  ") + std::to_string(i % 2 ? b : a) +
-                    word + " note " + std::to_string(i) + "\n";
+            text += std::string(i < marked ? "R " : "  ") + std::to_string(i % 2 ? b : a) + word +
+                    " note " + std::to_string(i) + "\n";
     };
     lines("scsi", 2, 5, 15, 14);
     lines("tape", 3, 3, 10, 10);
@@ -64,8 +64,8 @@ TEST(Suggest, ReportPrintsThePlantedWordsAndChangesNoFile) {
     const std::string history = dir.read("FORUMS/TASTE.VXH");
     const std::vector<std::pair<std::string, std::string>> env = {{"TAPPATH", dir.path},
                                                                   {"TMPDIR", tmp.path}};
-    e2e::PlainRun run = e2e::run_without_terminal(
-        {.args = {"--report", "--suggest"}, .dir = dir.path, .env = env});
+    e2e::PlainRun run =
+        e2e::run_without_terminal({.args = {"--report", "--suggest"}, .dir = dir.path, .env = env});
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(e2e::tsv_rows(run.out), PLANTED) << run.out;
@@ -89,8 +89,8 @@ TEST(Suggest, ReportPrintsThePlantedWordsAndChangesNoFile) {
 
     // Without history the reason goes to standard error.
     dir.write("FORUMS/TASTE.VXH", "");
-    run = e2e::run_without_terminal(
-        {.args = {"--report", "--suggest"}, .dir = dir.path, .env = env});
+    run =
+        e2e::run_without_terminal({.args = {"--report", "--suggest"}, .dir = dir.path, .env = env});
     EXPECT_EQ(run.out, "forum\tkind\tscope\tpattern\tcounted\tmarked\n");
     EXPECT_EQ(run.err, "Vexlan: TASTE: No history yet: no title of this forum has been marked "
                        "or bypassed before.\n");
@@ -144,20 +144,19 @@ TEST(Suggest, TickedSuggestionsBecomeForumKeywords) {
         << s->screen_text();
 
     s->send("u");
-    ASSERT_TRUE(s->wait_for_all({std::string("[ ] ") + FLAME_LINE, SCSI_LINE}))
-        << s->screen_text();
+    ASSERT_TRUE(s->wait_for_all({std::string("[ ] ") + FLAME_LINE, SCSI_LINE})) << s->screen_text();
     s->send(e2e::key::space); // flame
     const auto [row, col] = s->find(SCSI_LINE);
     s->send(e2e::key::click(row, col));
-    ASSERT_TRUE(s->wait_for_all({std::string("[X] ") + FLAME_LINE,
-                                 std::string("[ ] ") + TAPE_LINE,
+    ASSERT_TRUE(s->wait_for_all({std::string("[X] ") + FLAME_LINE, std::string("[ ] ") + TAPE_LINE,
                                  std::string("[X] ") + SCSI_LINE}))
         << s->screen_text();
     s->send(e2e::key::enter);
     // scsi's new thread is proposed as a preference, flame's is suppressed;
     // the one the history bypassed stays so; tape's is still unknown.
     ASSERT_TRUE(s->wait_for([&] {
-        return row_has(*s, LIST_TOP, "PREFERENCE") && row_has(*s, LIST_TOP + 1, "SCSI terminator") &&
+        return row_has(*s, LIST_TOP, "PREFERENCE") &&
+               row_has(*s, LIST_TOP + 1, "SCSI terminator") &&
                row_has(*s, LIST_TOP + 2, "SUPPRESSED") &&
                row_has(*s, LIST_TOP + 3, "Flame war again") &&
                row_has(*s, LIST_TOP + 4, "BYPASSED") && row_has(*s, LIST_TOP + 5, "scsi note 14") &&
@@ -231,8 +230,8 @@ TEST(Suggest, AMarkChangedOnTheScreenCounts) {
     ASSERT_TRUE(s->wait_for([&] { return s->cell(LIST_TOP + 6, 5).text == "R"; }))
         << s->screen_text();
     s->send("U");
-    ASSERT_TRUE(s->wait_for_all({"|flame|  non-preference  forum       R in 1 of 13 titles",
-                                 TAPE_LINE, SCSI_LINE}))
+    ASSERT_TRUE(s->wait_for_all(
+        {"|flame|  non-preference  forum       R in 1 of 13 titles", TAPE_LINE, SCSI_LINE}))
         << s->screen_text();
     s->send(e2e::key::esc);
     ASSERT_TRUE(s->wait_gone(SCSI_LINE));

@@ -15,8 +15,7 @@ bool is_term_text(const std::string& text, bool phrase) {
         else if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
             return false;
     }
-    return !text.empty() && blanks == (phrase ? 1 : 0) && text.front() != ' ' &&
-           text.back() != ' ';
+    return !text.empty() && blanks == (phrase ? 1 : 0) && text.front() != ' ' && text.back() != ' ';
 }
 
 } // namespace

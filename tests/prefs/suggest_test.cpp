@@ -23,17 +23,14 @@ TEST(SuggestRanking, MoreSupportOutweighsAPerfectShareOfFewTitles) {
         int32_t a_marked, a_counted, b_marked, b_counted;
     };
     const Pair better_first[] = {
-        {14, 15, 2, 2},    // 93 % of 15 titles says more than 100 % of 2
-        {14, 15, 1, 1},
-        {30, 30, 14, 15},  // the same share on more titles
-        {400, 400, 30, 30},
-        {9, 10, 4, 8},
+        {14, 15, 2, 2},                       // 93 % of 15 titles says more than 100 % of 2
+        {14, 15, 1, 1},     {30, 30, 14, 15}, // the same share on more titles
+        {400, 400, 30, 30}, {9, 10, 4, 8},
     };
     for (const Pair& p : better_first)
         EXPECT_GT(wilson_lower_bound(p.a_marked, p.a_counted),
                   wilson_lower_bound(p.b_marked, p.b_counted))
-            << p.a_marked << "/" << p.a_counted << " against " << p.b_marked << "/"
-            << p.b_counted;
+            << p.a_marked << "/" << p.a_counted << " against " << p.b_marked << "/" << p.b_counted;
     EXPECT_EQ(wilson_lower_bound(0, 0), 0);
     // Bounds that must hold for many shares at once are wider.
     EXPECT_EQ(confidence_z_for(1), CONFIDENCE_Z);
@@ -117,13 +114,13 @@ TEST(SuggestCounting, WordsAndPhrasesOncePerTitle) {
         int section;
     };
     const Expected expected[] = {
-        {"scsi", 3, 3, 4},       // "scsi-2" holds the word, a box character ends one
-        {"disk", 4, 2, -1},      // once in "Disk disk DISK"; in sections 4 and 7
+        {"scsi", 3, 3, 4},  // "scsi-2" holds the word, a box character ends one
+        {"disk", 4, 2, -1}, // once in "Disk disk DISK"; in sections 4 and 7
         {"hard", 3, 2, 4},
-        {"hard disk", 2, 2, 4},  // blanks only between the words: not "hard-disk"
+        {"hard disk", 2, 2, 4}, // blanks only between the words: not "hard-disk"
         {"board", 2, 1, 7},
         {"terminator", 1, 1, 4},
-        {"scsi hard", 1, 1, 4},  // the "2" of "scsi-2 hard" breaks the phrase
+        {"scsi hard", 1, 1, 4}, // the "2" of "scsi-2 hard" breaks the phrase
     };
     for (const Expected& e : expected) {
         const CountedTerm* t = find_term(counts, e.text);
@@ -135,7 +132,8 @@ TEST(SuggestCounting, WordsAndPhrasesOncePerTitle) {
     EXPECT_NE(find_term(counts, "disk help"), nullptr);
     // Numbers, stop words, single letters, phrases across them and of a
     // word twice are left out.
-    for (const char* absent : {"80386", "486", "the", "or", "a", "b", "the hard", "disk disk", "2 hard", "386 or"})
+    for (const char* absent :
+         {"80386", "486", "the", "or", "a", "b", "the hard", "disk disk", "2 hard", "386 or"})
         EXPECT_EQ(find_term(counts, absent), nullptr) << absent;
     EXPECT_NE(find_term(counts, "help"), nullptr); // no stop word: a forum may say it all the time
     EXPECT_TRUE(is_stop_word("the") && is_stop_word("re") && !is_stop_word("scsi"));
@@ -143,7 +141,8 @@ TEST(SuggestCounting, WordsAndPhrasesOncePerTitle) {
 
 TEST(SuggestCounting, OnlyTermsOnEnoughTitlesAreGiven) {
     std::vector<TitleEvidence> titles;
-    for (int i = 0; i < 5; ++i) titles.push_back({"modem speed", 1, true});
+    for (int i = 0; i < 5; ++i)
+        titles.push_back({"modem speed", 1, true});
     titles.push_back({"modem noise", 1, false});
     const TermCounts counts = count_terms({.titles = titles}, 5);
     EXPECT_NE(find_term(counts, "modem"), nullptr);
@@ -161,7 +160,8 @@ struct SuggestForum : ::testing::Test {
     std::vector<TitleEvidence> evidence;
 
     SuggestForum() {
-        for (int s : {1, 2, 3}) define_section(forum, s, "Section");
+        for (int s : {1, 2, 3})
+            define_section(forum, s, "Section");
     }
     void titles(int count, const std::string& text, int section, int marked) {
         for (int i = 0; i < count; ++i) {
@@ -202,7 +202,7 @@ TEST_F(SuggestForum, RankedWithKindScopeAndAPatternThatMatchesTheTitlesCounted) 
         ADD_FAILURE() << text << " is not suggested";
         return -1;
     };
-    EXPECT_LT(rank("scsi"), rank("cable"));      // 24 of 25, 10 of 10
+    EXPECT_LT(rank("scsi"), rank("cable"));       // 24 of 25, 10 of 10
     EXPECT_LT(rank("cable"), rank("controller")); // 10 of 10, 14 of 15
     EXPECT_LT(rank("controller"), rank("laser")); // 14 of 15, 6 of 6
     EXPECT_EQ(find_suggestion(s, "chat"), nullptr);
@@ -256,8 +256,10 @@ TEST_F(SuggestForum, WordsAKeywordAlreadyMatchesAreLeftOut) {
     for (const Case& c : cases) {
         list_of(forum, c.list) = {c.keyword};
         const Suggestions s = suggest();
-        for (const char* gone : c.gone) EXPECT_EQ(find_suggestion(s, gone), nullptr) << c.what;
-        for (const char* kept : c.kept) EXPECT_NE(find_suggestion(s, kept), nullptr) << c.what;
+        for (const char* gone : c.gone)
+            EXPECT_EQ(find_suggestion(s, gone), nullptr) << c.what;
+        for (const char* kept : c.kept)
+            EXPECT_NE(find_suggestion(s, kept), nullptr) << c.what;
         if (!c.gone.empty()) {
             EXPECT_GT(s.covered, 0) << c.what;
         }
@@ -362,11 +364,15 @@ TEST(SuggestEvidence, HistoryLinesOfTitlesNoLongerListed) {
          "R 7modem\n" // a bare line feed
          " 63HS\r\n"
          "R 4printer problems\r\n",
-         {"old", "news", "laser", "toner", "modem"}, 3, 2},
+         {"old", "news", "laser", "toner", "modem"},
+         3,
+         2},
         {"no block first: every thread line counts; Ctrl-Z ends it",
-         "R 4one\r\n 63EC\r\n  5two\r\n\x1AR 6three\r\n", {"one", "two"}, 2, 1},
-        {"a block cut off in its placeholders", " 63TS21-Feb-91 14:30:02\r\n  4one\r\n", {}, 0,
-         0},
+         "R 4one\r\n 63EC\r\n  5two\r\n\x1AR 6three\r\n",
+         {"one", "two"},
+         2,
+         1},
+        {"a block cut off in its placeholders", " 63TS21-Feb-91 14:30:02\r\n  4one\r\n", {}, 0, 0},
         {"the history section at once", " 63HS\r\nR 4one\r\n", {}, 0, 0},
         {"no line end at the end", "R 4one", {"one"}, 1, 1},
     };
@@ -374,11 +380,13 @@ TEST(SuggestEvidence, HistoryLinesOfTitlesNoLongerListed) {
         const TermCounts counts = count_terms({.history = c.text}, 1);
         EXPECT_EQ(counts.titles, c.titles) << c.what;
         EXPECT_EQ(counts.marked, c.marked) << c.what;
-        EXPECT_EQ(counts.terms.size() - std::count_if(counts.terms.begin(), counts.terms.end(),
-                                                      [](const CountedTerm& t) { return t.phrase; }),
+        EXPECT_EQ(counts.terms.size() -
+                      std::count_if(counts.terms.begin(), counts.terms.end(),
+                                    [](const CountedTerm& t) { return t.phrase; }),
                   c.counted.size())
             << c.what;
-        for (const char* word : c.counted) EXPECT_NE(find_term(counts, word), nullptr) << c.what;
+        for (const char* word : c.counted)
+            EXPECT_NE(find_term(counts, word), nullptr) << c.what;
     }
     // A long history is counted in pieces: the same counts as in one.
     std::string text;
@@ -411,13 +419,12 @@ TEST(SuggestEvidence, WhatAListedThreadSaysOfTheUsersTaste) {
         {"new and untouched", 0, false, 0, REASON_UNKNOWN, ' ', -1},
         {"new, marked by the user", 0, false, 0, REASON_UNKNOWN, 'R', 1},
         {"bypassed before, untouched", seen_before, false, 0, REASON_HISTORY_BYPASSED, ' ', 0},
-        {"read before, untouched", seen_before | read_before, false, 0, REASON_HISTORY_READ,
-         'R', 1},
-        {"read before, unmarked now", seen_before | read_before, false, 0, REASON_HISTORY_READ,
-         ' ', 0},
+        {"read before, untouched", seen_before | read_before, false, 0, REASON_HISTORY_READ, 'R',
+         1},
+        {"read before, unmarked now", seen_before | read_before, false, 0, REASON_HISTORY_READ, ' ',
+         0},
         // A keyword taken on the screen proposes R; the mark stayed blank.
-        {"a new keyword's proposal", 0, false, forum_preference, REASON_FORUM_PREFERENCE, ' ',
-         -1},
+        {"a new keyword's proposal", 0, false, forum_preference, REASON_FORUM_PREFERENCE, ' ', -1},
         {"a keyword's proposal, read before", seen_before | read_before, false, forum_preference,
          REASON_HISTORY_READ, 'R', 1},
         {"rerun: the earlier run's mark", seen_in_this_list | read_in_this_list, true, 0,
