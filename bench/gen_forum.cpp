@@ -9,8 +9,18 @@
  * beside others, followed by the keywords as forum and section keyword
  * lines. Seeded, so the same options give the same files.
  *
+ * With --taste NOISE (a percentage) the forum has a planted taste instead:
+ * four liked and four disliked words, one of them in half the titles; the
+ * history block's marks follow the taste (a liked word marked, a disliked
+ * one bypassed, other titles marked two times in five), each mark turned
+ * the other way with the chance NOISE; the thread list on top holds new
+ * titles and a fifth of titles from the history. TASTE.TXT names the
+ * planted words ("+word" liked, "-word" disliked) and the mark the taste
+ * gives each thread of the list ("R" or " ", the section, the title, tab
+ * apart).
+ *
  * gen_forum --out DIR [--name NAME] [--threads N] [--msg-mb MB]
- *           [--keywords K] [--history LINES] [--seed S]
+ *           [--keywords K] [--history LINES] [--seed S] [--taste NOISE]
  */
 #include <algorithm>
 #include <cstdint>
@@ -80,6 +90,7 @@ struct Options {
     long keywords = 0;
     long history = -1; // no history file
     uint64_t seed = 1991;
+    long taste_noise = -1; // percent; -1 no planted taste
 };
 
 struct ThreadEntry {
@@ -278,6 +289,33 @@ std::string lower(std::string s) {
     return s;
 }
 
+// A history line's thread.
+struct Listed {
+    int section;
+    std::string title;
+    char mark;
+    bool operator<(const Listed& o) const {
+        return section != o.section ? section < o.section : title < o.title;
+    }
+};
+
+// An earlier block, a week older than now. It lists its threads in section
+// and title order, as the program writes it.
+void write_block(Out& out, std::vector<Listed>& block) {
+    std::time_t week_ago = std::time(nullptr) - 7 * 86400;
+    std::tm t = *std::localtime(&week_ago);
+    char line[200];
+    std::snprintf(line, sizeof line, " 63TS%02d-%.3s-%02d %02d:%02d:%02d", t.tm_mday,
+                  MONTHS + 3 * t.tm_mon, t.tm_year, t.tm_hour, t.tm_min, t.tm_sec / 2 * 2);
+    out.line(line);
+    std::sort(block.begin(), block.end());
+    for (const Listed& l : block) {
+        std::snprintf(line, sizeof line, "%c%2d%s", l.mark, l.section, l.title.c_str());
+        out.line(line);
+    }
+    out.line(" 63EC");
+}
+
 // An earlier block, a week older than now, listing `o.history` titles: four
 // in five of them titles of the thread list (some twice), the others gone
 // from it; then
@@ -285,22 +323,6 @@ std::string lower(std::string s) {
 void write_history(const Options& o, Rng& rng, const std::vector<ThreadEntry>& threads,
                    const std::vector<std::string>& keywords) {
     Out out(o.out + "/" + o.name + ".VXH");
-    std::time_t week_ago = std::time(nullptr) - 7 * 86400;
-    std::tm t = *std::localtime(&week_ago);
-    char line[200];
-    std::snprintf(line, sizeof line, " 63TS%02d-%.3s-%02d %02d:%02d:%02d", t.tm_mday,
-                  MONTHS + 3 * t.tm_mon, t.tm_year, t.tm_hour, t.tm_min, t.tm_sec / 2 * 2);
-    out.line(line);
-    // The block lists its threads in section and title order, as the
-    // program writes it.
-    struct Listed {
-        int section;
-        std::string title;
-        char mark;
-        bool operator<(const Listed& o) const {
-            return section != o.section ? section < o.section : title < o.title;
-        }
-    };
     std::vector<Listed> block;
     for (long i = 0; i < o.history; ++i) {
         char mark = rng.below(3) == 0 ? 'R' : ' ';
@@ -311,12 +333,8 @@ void write_history(const Options& o, Rng& rng, const std::vector<ThreadEntry>& t
             block.push_back({static_cast<int>(rng.below(20)), lower(make_title(rng)), mark});
         }
     }
-    std::sort(block.begin(), block.end());
-    for (const Listed& l : block) {
-        std::snprintf(line, sizeof line, "%c%2d%s", l.mark, l.section, l.title.c_str());
-        out.line(line);
-    }
-    out.line(" 63EC");
+    write_block(out, block);
+    char line[200];
     static const char* const FORUM_FORMS[] = {"f~%s", "F%s", "f%s"};
     static const char* const SECTION_FORMS[] = {" 63SPf%2d~%s", " 63SPF%2d%s", " 63SPf%2d%s"};
     for (size_t i = 0; i < keywords.size(); ++i) {
@@ -330,6 +348,97 @@ void write_history(const Options& o, Rng& rng, const std::vector<ThreadEntry>& t
     }
     std::printf("%s.VXH: %ld history lines, %zu keywords, %lld bytes\n", o.name.c_str(),
                 o.history, keywords.size(), out.size());
+}
+
+// ---- a planted taste -------------------------------------------------------------
+
+struct Taste {
+    std::vector<std::string> liked, disliked;
+};
+
+bool is_planted(const Taste& taste, const std::string& word) {
+    return std::find(taste.liked.begin(), taste.liked.end(), word) != taste.liked.end() ||
+           std::find(taste.disliked.begin(), taste.disliked.end(), word) != taste.disliked.end();
+}
+
+Taste plant_taste(Rng& rng) {
+    Taste taste;
+    while (taste.liked.size() + taste.disliked.size() < 8) {
+        std::string word = WORDS[rng.below(WORD_COUNT)];
+        if (is_planted(taste, word)) continue;
+        (taste.liked.size() < 4 ? taste.liked : taste.disliked).push_back(word);
+    }
+    return taste;
+}
+
+// A title of three or four words none of which is planted, and in half of
+// the titles one planted word in place of one of them; its mark by the
+// taste. Words are drawn again until the title fits its 24 characters.
+std::string taste_title(Rng& rng, const Taste& taste, char& mark) {
+    for (;;) {
+        std::vector<std::string> words;
+        for (int n = 3 + static_cast<int>(rng.below(2)); static_cast<int>(words.size()) < n;) {
+            std::string word = WORDS[rng.below(WORD_COUNT)];
+            if (!is_planted(taste, word)) words.push_back(word);
+        }
+        mark = rng.below(5) < 2 ? 'R' : ' ';
+        if (rng.below(2) == 0) {
+            const uint32_t k = rng.below(8);
+            words[rng.below(static_cast<uint32_t>(words.size()))] =
+                k < 4 ? taste.liked[k] : taste.disliked[k - 4];
+            mark = k < 4 ? 'R' : ' ';
+        }
+        std::string title;
+        for (const std::string& w : words) {
+            if (!title.empty()) title += ' ';
+            title += w;
+        }
+        if (title.size() <= 24) return title;
+    }
+}
+
+void write_taste_forum(const Options& o, Rng& rng) {
+    const Taste taste = plant_taste(rng);
+    std::vector<Listed> history, list;
+    for (long i = 0; i < std::max(o.history, 0L); ++i) {
+        char mark;
+        std::string title = taste_title(rng, taste, mark);
+        const bool noisy = rng.below(100) < static_cast<uint32_t>(o.taste_noise);
+        history.push_back(
+            {static_cast<int>(rng.below(20)), title, noisy ? char('R' + ' ' - mark) : mark});
+    }
+    for (long i = 0; i < o.threads; ++i) {
+        if (!history.empty() && rng.below(5) == 0) {
+            const Listed& seen = history[rng.below(static_cast<uint32_t>(history.size()))];
+            list.push_back({seen.section, seen.title, ' '});
+            continue;
+        }
+        char mark;
+        std::string title = taste_title(rng, taste, mark);
+        list.push_back({static_cast<int>(rng.below(20)), title, mark});
+    }
+    {
+        Out qsn(o.out + "/" + o.name + ".QSN");
+        char line[160];
+        long number = 100000;
+        for (const Listed& t : list) {
+            std::snprintf(line, sizeof line, "%ld: %-24s S %d / %s", number += 2, t.title.c_str(),
+                          t.section, SECTIONS[t.section]);
+            qsn.line(line);
+            qsn.line("   1");
+        }
+    }
+    Out out(o.out + "/" + o.name + ".VXH");
+    write_block(out, history);
+    Out plan(o.out + "/TASTE.TXT");
+    for (const std::string& w : taste.liked)
+        plan.line("+" + w);
+    for (const std::string& w : taste.disliked)
+        plan.line("-" + w);
+    for (const Listed& l : list)
+        plan.line(std::string(1, l.mark) + "\t" + std::to_string(l.section) + "\t" + l.title);
+    std::printf("%s: planted taste, %ld history lines, %ld threads, %ld %% noise\n", o.name.c_str(),
+                std::max(o.history, 0L), o.threads, o.taste_noise);
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -351,10 +460,13 @@ bool parse(int argc, char** argv, Options& o) {
             o.history = std::atol(v.c_str());
         else if (a == "--seed")
             o.seed = std::strtoull(v.c_str(), nullptr, 10);
+        else if (a == "--taste")
+            o.taste_noise = std::atol(v.c_str());
         else
             return false;
     }
-    return o.threads > 0 && o.msg_mb >= 0 && o.keywords >= 0 && o.name.size() <= 8;
+    return o.threads > 0 && o.msg_mb >= 0 && o.keywords >= 0 && o.name.size() <= 8 &&
+           o.taste_noise <= 100;
 }
 } // namespace
 
@@ -366,6 +478,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     Rng rng{o.seed};
+    if (o.taste_noise >= 0) {
+        write_taste_forum(o, rng);
+        return 0;
+    }
     std::vector<ThreadEntry> threads = write_thread_list(o, rng);
     if (o.msg_mb > 0) write_messages(o, rng, threads);
     std::vector<std::string> keywords;

@@ -17,6 +17,10 @@
 #      5 (52) MB of messages, 200 keywords
 #   W  10 (100) forums x 5,000 threads, 2 (10) MB of messages each
 #
+# Keyword suggestions: forums with a planted taste (gen_forum --taste) for
+# noise 0, 10 and 25 %, 3,000 history lines and 1,000 threads each, and one
+# of 1,000,000 history lines for the cost of the suggestion step.
+#
 # Whole-program figures run the real binary in a pseudo-terminal (pty_bench)
 # from its start to the first drawn "Thread 1 of"; the others time the
 # reading stages and the categorization in process (bench_main). Every time
@@ -45,7 +49,7 @@ else
     b_threads=20000 b_mb=100 c_threads=100000 c_mb=5 w_forums=10 w_mb=2 keys=300 reps=3
 fi
 
-for tool in gen_forum bench_main pty_bench; do
+for tool in gen_forum bench_main pty_bench suggest_bench; do
     if [ ! -x "$build/bench/$tool" ]; then
         echo "$build/bench/$tool is missing: build with -DVEXLAN_BENCH=ON" >&2
         exit 2
@@ -182,6 +186,20 @@ row "history read and match" C "$(value history_s "$work/bench_c.out")" \
 row "categorizing titles x keywords" B "$(value categorize_s "$work/bench_b.out")" \
     "$(best "$reps" grep -c -i -F -f "$work/B/plain.txt" "$work/B/FORUMS/BIG.titles")" 3.0
 
+echo "== keyword suggestions"
+for noise in 0 10 25; do
+    mkdir -p "$work/T$noise"
+    "$build/bench/gen_forum" --out "$work/T$noise" --name TASTE --threads 1000 --history 3000 \
+        --seed "$((700 + noise))" --taste "$noise" > /dev/null
+    "$build/bench/suggest_bench" --dir "$work/T$noise" --forum TASTE \
+        --taste "$work/T$noise/TASTE.TXT" > "$work/suggest_$noise.out"
+done
+mkdir -p "$work/T1M"
+"$build/bench/gen_forum" --out "$work/T1M" --name TASTE --threads 1000 --history 1000000 \
+    --seed 799 --taste 10 > /dev/null
+"$build/bench/suggest_bench" --dir "$work/T1M" --forum TASTE --taste "$work/T1M/TASTE.TXT" \
+    > "$work/suggest_1m.out"
+
 echo "== whole program, keys, exit and memory"
 # The per-key figures move with what else the machine runs, so each is the
 # best of a few runs, Vexlan's and less's in turn, as is the time of the exit;
@@ -239,6 +257,30 @@ for r in "${rows[@]}"; do
         printf "| %s | %s | %s %s | %s %s | %.2f | <= %s | %s |\n", $1, $2, $3, $6, $4, $6, ratio, $5, (ratio <= $5 ? "yes" : "NO")
     }'
 done
+echo
+n=$(value planted "$work/suggest_10.out")
+echo "Keyword suggestions on a planted taste ($n words planted, half liked, half disliked;" \
+    "3,000 history lines; the share of the 1,000 new threads without a history line whose" \
+    "proposal is the taste's, before and after taking the first $n suggestions):"
+echo
+echo "| noise | planted in first $n | planted in first $((2 * n)) | not planted, of all | matching before | matching after | up | target | met |"
+echo "|---|---|---|---|---|---|---|---|---|"
+for noise in 0 10 25; do
+    f="$work/suggest_$noise.out"
+    echo "$noise $(value planted_in_top_n "$f") $(value planted_in_top_2n "$f") $(value unplanted "$f")" \
+        "$(value suggestions "$f") $(value matching_before "$f") $(value matching_after "$f") $n" |
+        awk '{ up = $7 - $6
+               if ($1 == 10) { target = "all in first " 2 * $8 ", up >= 20"; met = ($3 == $8 && up >= 20) ? "yes" : "NO" }
+               else { target = "-"; met = "-" }
+               printf "| %d %% | %d | %d | %d of %d | %.1f %% | %.1f %% | %+.1f | %s | %s |\n", $1, $2, $3, $4, $5, $6, $7, up, target, met }'
+done
+suggest_s=$(value suggest_s "$work/suggest_1m.out")
+echo
+echo "suggestion step over $(value titles_decided "$work/suggest_1m.out") titles decided on" \
+    "(1,000,000 history lines): $suggest_s s, target < 0.1 s:" \
+    "$(awk "BEGIN { print ($suggest_s < 0.1) ? \"yes\" : \"NO\" }");" \
+    "planted in first $n: $(value planted_in_top_n "$work/suggest_1m.out"), not planted:" \
+    "$(value unplanted "$work/suggest_1m.out")"
 echo
 echo "walk: forums seen $(value forums "$work/pty_w.out"), resident memory at the first forum" \
     "$(value rss_first_forum_mb "$work/pty_w.out") MB, largest during the walk" \

@@ -289,6 +289,27 @@ const HelpTopic find_keys = {
     },
 };
 
+// Not one of the original topics: the list of suggested keywords (U).
+const HelpTopic suggest_keys = {
+    "Suggested Keywords",
+    {
+        "Each line is a word or phrase of titles that you have marked for",
+        "download (R) or bypassed nearly every time, in this forum's history",
+        "and on this screen: the keyword pattern that matches it, its kind,",
+        "its scope and the evidence, as in",
+        "    |scsi|   preference      forum   R in 14 of 15 titles",
+        "A preference keyword proposes such new threads for download, a",
+        "non-preference one puts them under SUPPRESSED.  A word whose titles",
+        "all lie in one section is offered for that section only.  The words",
+        "most consistent beyond your usual habit come first; words that a",
+        "keyword of yours already matches are left out.",
+        "",
+        "Space or a click ticks a line.  ENTER adds the ticked keywords, as",
+        "the keyword editors would, and sorts the threads again; ESC adds",
+        "none.  F and E change them later.",
+    },
+};
+
 } // namespace
 
 const HelpTopic* key_topic(int context) {
@@ -325,6 +346,8 @@ const HelpTopic* key_topic(int context) {
         return &why_keys;
     case HELP_FIND:
         return &find_keys;
+    case HELP_SUGGEST:
+        return &suggest_keys;
     default:
         return nullptr;
     }

@@ -12,6 +12,10 @@
  * logic's report port keeps its silent defaults (the mark file's question
  * keeps the requests, as its default answer does), problems go to standard
  * error with their numbers, and the exit status is the one a run would give.
+ *
+ * With --suggest the lines are the keyword suggestions of each forum
+ * instead (forum, kind, scope, pattern, titles counted, titles marked), and
+ * a forum without any has the reason on standard error.
  */
 #include <cerrno>
 #include <csignal>
@@ -24,6 +28,7 @@
 #include "forum/report.h"
 #include "marking/marking.h"
 #include "prefs/prefs.h"
+#include "prefs/suggest.h"
 #include "screen/cp437.h"
 
 namespace {
@@ -76,6 +81,38 @@ bool never_exit() {
     return false;
 }
 
+// --suggest: the lines are the forums' keyword suggestions.
+bool suggestions_asked = false;
+
+std::string suggestion_line(const Forum& forum, const KeywordSuggestion& s, ListFormat format) {
+    const std::string counts[] = {std::to_string(s.counted), std::to_string(s.marked)};
+    if (format == ListFormat::json)
+        return "{\"forum\":" + json_text(forum.name) + ",\"kind\":\"" +
+               suggestion_kind_name(s.kind) + "\",\"scope\":\"" + suggestion_scope(s) +
+               "\",\"pattern\":" + json_text(s.pattern) + ",\"counted\":" + counts[0] +
+               ",\"marked\":" + counts[1] + "}";
+    return utf8_of_dos(forum.name) + "\t" + suggestion_kind_name(s.kind) + "\t" +
+           suggestion_scope(s) + "\t" + s.pattern + "\t" + counts[0] + "\t" + counts[1];
+}
+
+// The forum's lines: its threads, or its suggestions. False once output fails.
+bool print_forum(const Forum& forum, const GlobalKeywords& global, const Settings& settings,
+                 ListFormat format, int& error) {
+    if (!suggestions_asked) {
+        for (const Thread& thread : forum.threads)
+            if (!print_line(proposal_line(forum, thread, settings, global, format), error)) return false;
+        return true;
+    }
+    const SuggestionEvidence evidence = gather_evidence(forum, settings);
+    const Suggestions found = suggest_keywords(evidence, forum, global);
+    if (found.list.empty())
+        std::fprintf(stderr, "Vexlan: %s: %s\n", utf8_of_dos(forum.name).c_str(),
+                     no_suggestion_reason(found).c_str());
+    for (const KeywordSuggestion& s : found.list)
+        if (!print_line(suggestion_line(forum, s, format), error)) return false;
+    return true;
+}
+
 } // namespace
 
 std::string utf8_of_dos(std::string_view text) {
@@ -87,6 +124,7 @@ std::string utf8_of_dos(std::string_view text) {
 
 bool take_list_words(int argc, char** argv, ListFormat& format, std::vector<char*>& words) {
     format = ListFormat::none;
+    suggestions_asked = false;
     ListFormat chosen = ListFormat::tsv;
     words.assign(argv, argv + argc);
     for (int i = 1; i < argc; ++i)
@@ -96,6 +134,10 @@ bool take_list_words(int argc, char** argv, ListFormat& format, std::vector<char
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
         if (std::strcmp(word, "--report") == 0) continue;
+        if (std::strcmp(word, "--suggest") == 0) {
+            suggestions_asked = true;
+            continue;
+        }
         if (std::strncmp(word, "--format=", 9) == 0) {
             if (std::strcmp(word + 9, "json") == 0)
                 chosen = ListFormat::json;
@@ -151,7 +193,9 @@ int run_proposal_list(ForumTable& table, Settings& settings, std::FILE* params_f
     set_work_directory(work);
     int output_error = 0;
     if (format == ListFormat::tsv)
-        print_line("forum\tcategory\tmark\tmessages\tsection\ttitle\trule", output_error);
+        print_line(suggestions_asked ? "forum\tkind\tscope\tpattern\tcounted\tmarked"
+                                     : "forum\tcategory\tmark\tmessages\tsection\ttitle\trule",
+                   output_error);
     const int count = build_forum_list(table, settings, params_file);
     for (int position = count > 0 ? next_forum_position(table, -1, MARK_DONE, never_exit) : -1;
          position >= 0; position = next_forum_position(table, position, MARK_DONE, never_exit)) {
@@ -159,9 +203,7 @@ int run_proposal_list(ForumTable& table, Settings& settings, std::FILE* params_f
         const int result = read_whole_forum(forum, settings);
         if (result == READ_DONE) {
             categorize_forum(forum, true, settings, table);
-            for (const Thread& thread : forum.threads)
-                if (!print_line(proposal_line(forum, thread, settings, table, format), output_error))
-                    break;
+            print_forum(forum, table, settings, format, output_error);
         }
         discard_forum_work_files(forum, settings);
         free_forum_contents(forum);

@@ -150,7 +150,7 @@ int vexlan_main(int argc, char** argv) {
     set_color_defaults(settings);
     store_current_colors(settings);
     read_environment(settings);
-    std::FILE* messages = report == ReportFormat::none ? stdout : stderr;
+    std::FILE* messages = list_format == ListFormat::none ? stdout : stderr;
     if (!parse_command_line(static_cast<int>(words.size()), words.data(), settings, messages))
         return -1;
 

@@ -8,7 +8,7 @@
 
 const char* usage_text() {
     return "Usage: vexlan [word ...]\n"
-           "       vexlan --report [--format=json] [word ...]\n"
+           "       vexlan --report [--suggest] [--format=json] [word ...]\n"
            "       vexlan --help | --version\n"
            "Marks the threads to download from the forums' thread lists (*.QSN).\n"
            "\n"
@@ -39,6 +39,8 @@ const char* usage_text() {
            "                 placed it, tab separated with a header line (UTF-8); writes\n"
            "                 no file and opens no screen; problems go to standard error\n"
            "  --format=json  with --report: one JSON object per line instead\n"
+           "  --suggest      with --report: each forum's keyword suggestions instead\n"
+           "                 (forum, kind, scope, pattern, titles counted, titles marked)\n"
            "\n"
            "Environment:\n"
            "  TAPPATH        the TAPCIS directory, where the parameter file is (default:\n"
@@ -67,5 +69,7 @@ const char* usage_text() {
            "  W              why the cursor thread stands where it does\n"
            "  /              find a title: text in any letter case, or =pattern in the\n"
            "                 keyword language\n"
-           "  n              find the next one\n";
+           "  n              find the next one\n"
+           "  U              keywords suggested by what you marked and bypassed before,\n"
+           "                 with the evidence; tick the ones to take\n";
 }

@@ -73,6 +73,8 @@ std::vector<CommandRow> build_rows() {
     {"edit this forum's keywords", {'F', 'f', 'L', 'l'}, PREFERENCES_MENU, "Forum   word preferences   F", 1102, nullptr, {15, L, "  forum keywords         F"}, command_forum_keywords},
     {"edit a section's keywords (the section is asked for first)", {'E', 'e'}, PREFERENCES_MENU, "sEction word preferences   E", 1101, nullptr, {14, L, "  section keywords       E"}, command_section_keywords},
     {"preferred sections, named from the reader's `*.SEC` file", {alt_s}, PREFERENCES_MENU, "section Number prefs   alt-S", 969, nullptr, {13, L, "  section numbers      alt-S"}, command_section_numbers},
+    {"suggest keywords from the titles you marked and bypassed before; tick the ones to take",
+     {'U', 'u'}, PREFERENCES_MENU, "sUggest keywords           U", 1117, nullptr, {21, R, "suggest keywords    U"}, command_suggest_keywords},
 
     // The items that open a submenu carry a command too (11004 for
     // "Colors...", which no handler knows); it is never given back, as

@@ -34,6 +34,10 @@ int command_view_text(MarkingTurn& turn);
 int command_global_keywords(MarkingTurn& turn);
 int command_forum_keywords(MarkingTurn& turn);
 int command_section_keywords(MarkingTurn& turn);
+// After a keyword change: new categories and a new order, as after the
+// keyword editors; the cursor keeps its index, which may now hold another
+// thread.
+void recategorize(MarkingTurn& turn);
 int command_column_headers(MarkingTurn& turn);
 
 // forum_commands.cpp
@@ -49,3 +53,5 @@ int command_why(MarkingTurn& turn);
 // title_search.cpp: "/" asks for a title text or "=pattern", "n" looks again
 int command_search(MarkingTurn& turn);
 int command_search_again(MarkingTurn& turn);
+// suggest_dialog.cpp: U, keywords suggested from the history, ticked to be taken
+int command_suggest_keywords(MarkingTurn& turn);

@@ -11,17 +11,11 @@
 #include "prefs/prefs.h"
 #include "screen/kit.h"
 
-namespace {
-
-// New categories and a new order; the cursor keeps its index, which may now
-// hold another thread.
 void recategorize(MarkingTurn& t) {
     categorize_forum(t.forum, false, t.settings, the_forum_table());
     rebuild_category_starts(t.forum);
     set_full_redraw_needed();
 }
-
-} // namespace
 
 int command_view_text(MarkingTurn& t) {
     const Thread& thread = t.forum.threads[static_cast<size_t>(t.cursor)];

@@ -19,3 +19,5 @@ constexpr int HELP_NO_SCROLL = 15;
 constexpr int HELP_WHY = 20;
 // The title search's prompt ("/").
 constexpr int HELP_FIND = 21;
+// The list of suggested keywords (U).
+constexpr int HELP_SUGGEST = 22;

@@ -9,6 +9,7 @@
  *   keyword_lines.cpp   the keyword editor's lines and the list saved from them
  *   reason.cpp      the words that tell why a thread stands where it does
  *   pattern_span.cpp    the part of a title a pattern matched
+ *   suggest*.cpp    keyword suggestions from the history (suggest.h)
  *
  * Layering: logic; includes forum/, settings/ and platform/ only.
  */

@@ -103,7 +103,7 @@ TEST(HelpTopics, MarkingKeysReadAsTheyAlwaysDid) {
         "More keys:",
         "  find title             /              why this proposal   W",
         "  find next              n              toggle mark         .",
-        "  done, choose forum   alt-D",
+        "  done, choose forum   alt-D            suggest keywords    U",
     };
     const HelpTopic* marking = key_topic(HELP_MARKING);
     EXPECT_EQ(std::vector<std::string>(marking->lines.begin(), marking->lines.end()), expected);

@@ -511,6 +511,19 @@ void forum_of(const Scratch& dir, const std::string& name, int count, int hour) 
     dir.set_time("FORUMS/" + name + ".QSN", 2024, 3, 5, hour, 0);
 }
 
+std::vector<std::vector<std::string>> tsv_rows(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream in(line);
+        for (std::string field; std::getline(in, field, '\t');)
+            fields.push_back(field);
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
 std::string dos(std::string_view text) {
     std::string out;
     for (char c : text) {

@@ -177,6 +177,8 @@ std::string qsn_thread(long number, const std::string& title, int section,
 void forum_of(const Scratch& dir, const std::string& name, int count, int hour = 10);
 // `text` with CR LF line ends, as DOS programs write them.
 std::string dos(std::string_view text);
+// The fields of each line of a TSV text.
+std::vector<std::vector<std::string>> tsv_rows(const std::string& text);
 // The screen row holds `text` somewhere.
 bool row_has(const Session& s, int row, std::string_view text);
 // A run on one forum FORUMS/<name>.QSN of `threads` threads (forum_of), its

@@ -71,19 +71,6 @@ void expect_stored(const std::string& name, const std::string& actual) {
         << "differs from " << path << " (VEXLAN_REGENERATE=1 stores the new output)";
 }
 
-std::vector<std::vector<std::string>> tsv_rows(const std::string& text) {
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        std::vector<std::string> fields;
-        std::istringstream in(line);
-        for (std::string field; std::getline(in, field, '\t');)
-            fields.push_back(field);
-        rows.push_back(fields);
-    }
-    return rows;
-}
-
 } // namespace
 
 // The demo set, as TSV and as JSON lines, against the stored reports; the
@@ -120,7 +107,7 @@ TEST(Report, AgreesWithTheMarkingScreenOnEveryThread) {
     const e2e::PlainRun run = report({"--report"}, dir.path, {{"TAPPATH", dir.path}});
     ASSERT_EQ(run.status, 4) << run.err;
     std::vector<std::vector<std::string>> report;
-    for (auto& row : tsv_rows(run.out))
+    for (auto& row : e2e::tsv_rows(run.out))
         if (row.size() == 7 && row[0] == "PCHARD") report.push_back(row);
     ASSERT_EQ(report.size(), 57u) << run.out;
 
@@ -204,8 +191,9 @@ TEST(Report, HelpNamesTheAdditions) {
     e2e::Scratch dir;
     const e2e::PlainRun help = report({"--help"}, dir.path, {});
     EXPECT_EQ(help.status, 0);
-    for (const char* text : {"vexlan --report [--format=json] [word ...]", "--format=json",
-                             "W              why the cursor thread", "find a title", "=pattern",
-                             "n              find the next one"})
+    for (const char* text :
+         {"vexlan --report [--suggest] [--format=json] [word ...]", "--format=json", "--suggest",
+          "W              why the cursor thread", "find a title", "=pattern",
+          "n              find the next one", "U              keywords suggested"})
         EXPECT_NE(help.out.find(text), std::string::npos) << text << "\n" << help.out;
 }
