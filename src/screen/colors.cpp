@@ -114,11 +114,12 @@ CursesLook look_for_attribute(int attr, int depth) {
     // Bright white on light grey (the hot letters of menus and buttons) is,
     // in the terminals' own colours, white on a near-white (#FFFFFF on
     // #E5E5E5 in xterm) that cannot be read, and an underline would be as
-    // white. Those letters are drawn black instead, bold and underlined,
-    // which still sets them apart from black text on grey.
+    // white. Those letters are drawn black and underlined instead: not
+    // bold, which many terminals show as dark grey, dimmer than the black
+    // letters beside them.
     if (fg == 0x0F && (bg & 7) == 7) {
         look.fg = cga_to_curses[0];
-        look.bold = true;
+        look.bold = false;
         look.underline = true;
     }
     return look;

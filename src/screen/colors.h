@@ -28,7 +28,7 @@ struct CursesLook {
 // The look of an attribute at a depth. From 16 colours on, bright
 // foregrounds (and backgrounds with bit 7) are real colours; with 8 a
 // bright foreground is bold. With 8 and 16, bright white on light grey is
-// black, bold and underlined.
+// black and underlined.
 CursesLook look_for_attribute(int attr, int depth);
 
 // The depth the kit uses on a terminal that offers `colors` colours and

@@ -57,7 +57,7 @@ std::string out;
 
 // The terminal's cursor as this turn's output leaves it; -1: not known.
 int at_row = -1, at_col = -1;
-int pen = -1; // the attribute in effect; -1: plain (after the plain string)
+int pen = -1; // the look in effect (Cell::look); -1: plain (after the plain string)
 int cursor_row = 0, cursor_col = 0;
 bool cursor_visible = true;
 // Anything to send since the last update. The marking loop and key_wait
@@ -126,7 +126,7 @@ void set_pen(int attr) {
 // already, the pen set, a one-byte glyph) is kept short.
 [[gnu::always_inline]] inline void send_cell(int row, int col, Cell cell) {
     if (row != at_row || col != at_col) move_to(row, col);
-    if (cell.attr != pen) set_pen(cell.attr);
+    if (cell.look() != pen) set_pen(cell.look());
     const std::string& glyph = strings.glyph[cell.ch];
     if (glyph.size() == 1)
         out.push_back(glyph[0]);
@@ -147,7 +147,7 @@ void send_bottom_right(int row, int c, Cell want, Cell* have) {
     const Cell left = line[static_cast<size_t>(c - 1)];
     send_cell(row, c - 1, want);
     move_to(row, c - 1);
-    set_pen(left.attr);
+    set_pen(left.look());
     out += strings.insert_before;
     out += strings.glyph[left.ch];
     out += strings.insert_after;
@@ -160,7 +160,7 @@ void send_bottom_right(int row, int c, Cell want, Cell* have) {
 // gives); term_cols when it cannot, or the run is too short to gain.
 int clearable_tail() {
     const Cell last = line[static_cast<size_t>(term_cols - 1)];
-    const TermStrings::Look& look = strings.look[last.attr];
+    const TermStrings::Look& look = strings.look[last.look()];
     if (strings.clear_to_end.empty() || last.ch != ' ' || look.on != 0 ||
         !(look.own_colours || strings.clear_keeps_background))
         return term_cols;
@@ -182,7 +182,7 @@ void send_row(int row) {
         if (known && want == have[c]) continue;
         if (c >= blank_tail) { // the rest of the row is this blank
             move_to(row, c);
-            set_pen(want.attr);
+            set_pen(want.look());
             out += strings.clear_to_end;
             std::fill(have + c, have + term_cols, want);
             return;
@@ -195,7 +195,7 @@ void send_row(int row) {
         if (at_row == row && at_col < c && c - at_col <= 4) {
             bool same_pen = true;
             for (int g = at_col; g < c; ++g)
-                same_pen &= have[g].attr == pen;
+                same_pen &= have[g].look() == pen;
             if (same_pen)
                 for (int g = at_col; g < c; ++g)
                     send_cell(row, g, have[g]);

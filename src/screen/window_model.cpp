@@ -130,7 +130,7 @@ void compose_span(int row, int col, int count, Cell* out) {
         if (!w.has_shadow() || row <= w.top || row > w.outer_bottom()) continue;
         const int from = row == w.outer_bottom() ? w.left + 2 : w.right + 1;
         for (int c = std::max(from, col); c <= std::min(w.outer_right(), last); ++c)
-            out[c - col].attr = 0x08;
+            out[c - col] = Cell{out[c - col].ch, 0x08, false};
     }
 }
 
@@ -140,16 +140,16 @@ Cell compose_cell(int row, int col) {
     return cell;
 }
 
-void put_cell(int id, int r, int c, unsigned char ch, int attr) {
+void put_cell(int id, int r, int c, unsigned char ch, int attr, bool hot) {
     Window* w = window_at(id);
     if (!w || r < 0 || c < 0 || r >= w->height() || c >= w->width()) return;
     Cell& cell = w->cells[static_cast<size_t>(r) * w->width() + c];
     // A cell that stays the same marks nothing: a key that moves the cursor
     // bar redraws the list, and only the rows whose cells changed are
     // composed and compared again.
-    if (cell.ch == ch && cell.attr == static_cast<unsigned char>(attr)) return;
-    cell.ch = ch;
-    cell.attr = static_cast<unsigned char>(attr);
+    const Cell now{ch, static_cast<unsigned char>(attr), hot};
+    if (cell == now) return;
+    cell = now;
     if (w->shown) render_cell(id, r);
 }
 
@@ -197,11 +197,11 @@ Cell get_cell(int id, int r, int c) {
     return w->cells[static_cast<size_t>(r) * w->width() + c];
 }
 
-void put_text_cell(int id, int row, int col, unsigned char ch, int attr) {
+void put_text_cell(int id, int row, int col, unsigned char ch, int attr, bool hot) {
     Window* w = window_at(id);
     if (!w || row < 0 || col < 0 || row >= w->text_rows() || col >= w->text_cols()) return;
     if (attr == 0) attr = w->normal;
-    put_cell(id, row + w->inset(), col + w->inset(), ch, attr);
+    put_cell(id, row + w->inset(), col + w->inset(), ch, attr, hot);
 }
 
 void put_text_run(int id, int row, long col, const unsigned char* text, unsigned char fill, long n,
@@ -220,9 +220,9 @@ void put_text_run(int id, int row, long col, const unsigned char* text, unsigned
     for (long c = first; c <= last; ++c) {
         unsigned char ch = text ? text[c - col] : fill;
         Cell& cell = cells[c];
-        if (cell.ch == ch && cell.attr == a) continue; // as put_cell: unchanged cells stay
-        cell.ch = ch;
-        cell.attr = a;
+        const Cell now{ch, a, false};
+        if (cell == now) continue; // as put_cell: unchanged cells stay
+        cell = now;
         changed = true;
     }
     if (changed && w->shown) render_cell(id, row + in);

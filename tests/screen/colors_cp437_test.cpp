@@ -45,12 +45,14 @@ TEST(Colors, EveryPcColourAtEachDepth) {
         EXPECT_FALSE(sixteen.bold || sixteen.underline) << c.pc;
     }
     // White on light grey, unreadable in the terminals' own colours, is
-    // black, bold and underlined there; with 256 colours it is itself.
+    // black and underlined there, not bold (which terminals show as dark
+    // grey, fainter than the plain black letters); with 256 colours it is
+    // itself.
     for (int depth : {kit::DEPTH_8, kit::DEPTH_16}) {
         kit::CursesLook hot = look_for_attribute(0x7F, depth);
         EXPECT_EQ(hot.fg, 0) << depth;
         EXPECT_EQ(hot.bg, 7) << depth;
-        EXPECT_TRUE(hot.bold && hot.underline) << depth;
+        EXPECT_TRUE(hot.underline && !hot.bold) << depth;
         EXPECT_FALSE(look_for_attribute(0x7E, depth).underline) << depth;
     }
     EXPECT_FALSE(look_for_attribute(0x7F, kit::DEPTH_256).underline);

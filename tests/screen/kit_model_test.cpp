@@ -7,6 +7,7 @@
 
 #include "screen/field_model.h"
 #include "screen/kit.h"
+#include "screen/window_model.h"
 
 namespace {
 
@@ -87,6 +88,11 @@ TEST_F(KitModel, PrintHotAndRightAlignment) {
     print_hot(0, 0, 0x70, 0x7F, "mArking");
     EXPECT_EQ(screen_attr(0, 0), 0x70);
     EXPECT_EQ(screen_attr(0, 1), 0x7F);
+    // Only the hot letter is marked to be underlined, until written over.
+    EXPECT_TRUE(kit::compose_cell(0, 1).hot);
+    EXPECT_FALSE(kit::compose_cell(0, 0).hot || kit::compose_cell(0, 2).hot);
+    win_print(0, 0, 0x70, "marking");
+    EXPECT_FALSE(kit::compose_cell(0, 1).hot);
     win_printf_right(1, 78, 0x07, "%s", "F1 = Help");
     EXPECT_EQ(screen_text(1).substr(70, 9), "F1 = Help");
     win_printf_centered(2, 0x07, "%d", 12);
