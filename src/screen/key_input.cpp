@@ -191,6 +191,18 @@ int read_key(bool* from_mouse) {
     return key_from_char(static_cast<char32_t>(unit.value));
 }
 
+// A hot key's handler (the help) opens windows of its own and leaves the
+// cursor where they had it: the wait it broke into gets its cursor back.
+bool serve_hotkey(int key) {
+    int row = 0, col = 0;
+    render_cursor_at(&row, &col);
+    const bool visible = render_cursor_is_visible();
+    if (!hotkey_table_serve(hotkeys(), key)) return false;
+    render_cursor(row, col);
+    render_cursor_visible(visible);
+    return true;
+}
+
 } // namespace
 
 KitLoop::KitLoop() {
@@ -247,7 +259,7 @@ int key_wait() {
             }
         }
         set_last_key_from_mouse(from_mouse);
-        if (hotkey_table_serve(hotkeys(), key)) continue;
+        if (serve_hotkey(key)) continue;
         return key;
     }
 }

@@ -485,4 +485,9 @@ bool render_cursor_is_visible() {
     return cursor_visible;
 }
 
+void render_cursor_at(int* abs_row, int* abs_col) {
+    *abs_row = cursor_row;
+    *abs_col = cursor_col;
+}
+
 } // namespace kit
