@@ -10,6 +10,7 @@
 
 #include "screen/kit.h"
 #include "screen/kit_loop.h"
+#include "screen/kit_state.h"
 #include "screen/render.h"
 #include "screen/window_model.h"
 
@@ -89,8 +90,6 @@ void scroll_text(int delta) {
         fill_rect(0, 0, 0, cols - 1, ' ', w.normal);
     }
 }
-
-bool scroll_bar_on = true;
 
 } // namespace
 
@@ -225,10 +224,10 @@ void screen_update() {
 }
 
 void kit_set_scroll_bar(bool on) {
-    scroll_bar_on = on;
+    the_kit.windows.scroll_bar_on = on;
 }
 bool kit_scroll_bar() {
-    return scroll_bar_on;
+    return the_kit.windows.scroll_bar_on;
 }
 
 void win_scroll_bar(int position, int count) {

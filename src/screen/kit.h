@@ -338,5 +338,7 @@ void critical_error_handler();
 // attribute of a cell (0 outside the screen).
 std::string screen_text(int row);
 int screen_attr(int row, int col);
-// Forgets every window, zone, queued key and hot key (no terminal only).
+// Gives the kit's whole state back as a program starts with it: windows,
+// zones, queued keys, hot keys, help contexts, pop-up colours (no terminal
+// only). The screen's size stays.
 void kit_reset();

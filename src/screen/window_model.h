@@ -89,6 +89,3 @@ void compose_span(int row, int col, int count, Cell* out);
 Cell compose_cell(int row, int col);
 
 } // namespace kit
-
-// Forgets every window but the full screen (kit_reset).
-void kit_reset_model();
