@@ -266,8 +266,8 @@ bool key_pending() {
 }
 
 // Typed-ahead keys and clicks are dropped, but not a change of the
-// terminal's size: curses may already hold it as a key (a screen update
-// notices the resize signal), and the layout must still follow it.
+// terminal's size: the input may already hold it (a screen update notices
+// the resize signal), and the layout must still follow it.
 void key_flush() {
     queue_clear(key_queue());
     bool resized = false;

@@ -427,7 +427,7 @@ std::string terminal_row_text(int row) {
 bool terminal_cell_colors(int row, int col, int* fg, int* bg) {
     if (!R.active || row < 0 || row >= R.term_rows || col < 0 || col >= R.term_cols) return false;
     Cell cell = R.shown[static_cast<size_t>(row) * R.term_cols + col];
-    CursesLook look = look_for_attribute(cell.attr, term_colors());
+    AttributeLook look = look_for_attribute(cell.attr, term_colors());
     *fg = term_colors() == DEPTH_MONO ? 7 : look.fg;
     *bg = term_colors() == DEPTH_MONO ? 0 : look.bg;
     return true;

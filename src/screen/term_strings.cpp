@@ -93,7 +93,7 @@ LookParts look_parts() {
 // The look of attribute `attr`, underlined for a hot letter.
 TermStrings::Look look_of(const TermStrings& strings, LookParts& parts, int attr, bool hot,
                           int depth) {
-    CursesLook look = look_for_attribute(attr, depth);
+    AttributeLook look = look_for_attribute(attr, depth);
     look.underline |= hot;
     TermStrings::Look l;
     // Grey on black is the terminal's own colours at 8 and 16 colours, as
@@ -137,7 +137,7 @@ void term_strings_load(TermStrings& strings, int depth, bool utf8) {
     strings.clear_to_end = capability(strings, "el");
     strings.clear_keeps_background = tigetflag("bce") > 0;
     strings.scroll_up = capability(strings, "ind");
-    if (strings.scroll_up.empty()) strings.scroll_up = "\n";
+    if (strings.scroll_up.empty()) strings.scroll_up.assign(1, '\n');
     strings.scroll_down = capability(strings, "ri");
     strings.can_scroll_band = !strings.band_template.empty() && !strings.scroll_down.empty();
     strings.auto_margin = tigetflag("am") > 0;

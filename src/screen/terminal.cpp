@@ -295,7 +295,7 @@ int kit::video_init_on(const char* term_type, std::FILE* out, std::FILE* in) {
     noecho();
     nonl();
     keypad(stdscr, TRUE);
-    batch_screen_output(); // before anything is drawn
+    finish_curses_start(); // before anything is drawn
     set_escdelay(escape_delay());
     mouseinterval(0);
     colors = 0;

@@ -558,7 +558,7 @@ TEST(KitOnPty, ScrolledWindowsShowWhatTheModelHolds) {
                 VTermScreenCell shown = term.cell(row, col);
                 char32_t ch = kit::cp437_unicode(static_cast<unsigned char>(model[col]));
                 ASSERT_EQ(shown.chars[0] ? shown.chars[0] : U' ', ch) << at;
-                kit::CursesLook look = kit::look_for_attribute(screen_attr(row, col), depth);
+                kit::AttributeLook look = kit::look_for_attribute(screen_attr(row, col), depth);
                 ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&shown.fg) && VTERM_COLOR_IS_INDEXED(&shown.bg))
                     << at;
                 ASSERT_EQ(shown.fg.indexed.idx, look.fg) << at;
