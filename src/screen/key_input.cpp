@@ -1,16 +1,16 @@
 /*
  * key_wait and the terminal key reader: the queue first, then the keyboard
- * and the mouse. Escape sequences that curses does not know are decoded
- * here (Alt-letters, Alt-F1); clicks become the keys of their zones; a
+ * and the mouse. The reader gives the keys of the terminal's key strings;
+ * here Esc before a letter, F1 or F3 is Alt, characters above ASCII are
+ * decoded, clicks become the keys of their zones; a
  * resize redraws from the model and is reported as VK_RESIZE. Hot keys are
  * served inside every wait.
  */
-#include <chrono>
+#include <cctype>
 #include <csignal>
 #include <curses.h>
 #include <deque>
 #include <string>
-#include <unordered_map>
 
 #include "screen/key_codes.h"
 #include "screen/key_queue.h"
@@ -89,42 +89,18 @@ int high_byte_key(int lead) {
 }
 
 
-int curses_key(int code) {
-    auto known = I.key_of_code.find(code);
-    if (known != I.key_of_code.end()) return known->second;
-    const char* name = keyname(code);
-    int key = name ? key_from_curses_name(name) : 0;
-    I.key_of_code.emplace(code, key);
-    return key;
-}
-
-int escape_sequence() {
-    std::string bytes = "\x1b";
-    for (;;) {
-        KeyDecode d = decode_key_bytes(bytes, !term_utf8());
-        if (d.used > 0) {
-            unread(bytes, static_cast<size_t>(d.used));
-            return d.key;
-        }
-        Unit unit;
-        // What follows Esc is already read in when it came with it; a
-        // sequence begun but cut gets a short wait for its rest.
-        if (!read_unit(&unit, bytes.size() == 1 ? 0 : 30)) {
-            unread(bytes, 1);
-            return VK_ESC;
-        }
-        if (unit.code || unit.value >= 0x80 || unit.value < 0) {
-            if (unit.code && bytes.size() == 1) { // Esc before a key: Alt
-                int key = curses_key(unit.value);
-                if (key == VK_F1) return VK_ALT_F1;
-                if (key == VK_F3) return VK_ALT_F3;
-            }
-            I.pending.push_front(unit);
-            unread(bytes, 1);
-            return VK_ESC;
-        }
-        bytes.push_back(static_cast<char>(unit.value));
-    }
+// Esc, or Alt with the key after it: a letter, F1 or F3. What follows an
+// Esc typed with it is read in already (a key's sequence has been taken
+// whole by the reader), so it is not waited for.
+int escape_key() {
+    Unit next;
+    if (!read_unit(&next, 0)) return VK_ESC;
+    if (next.code && next.value == VK_F1) return VK_ALT_F1;
+    if (next.code && next.value == VK_F3) return VK_ALT_F3;
+    if (!next.code && next.value < 0x80 && std::isalpha(next.value))
+        return alt_key(static_cast<char>(next.value));
+    I.pending.push_front(next);
+    return VK_ESC;
 }
 
 int mouse_event(bool* from_mouse) {
@@ -151,31 +127,21 @@ int mouse_event(bool* from_mouse) {
 // which the size is looked at.
 constexpr int QUIET_INTERVAL_MS = KEY_WAIT_MS;
 
-// One key from the terminal; 0 when what came gives none.
+// One key from the terminal; 0 when what came gives none. A terminal that
+// is gone ends the run as a hang-up does (terminal restored, nothing
+// written), at once.
 int read_key(bool* from_mouse) {
     Unit unit;
-    const auto started = std::chrono::steady_clock::now();
     if (!read_unit(&unit, QUIET_INTERVAL_MS)) {
-        if (std::chrono::steady_clock::now() - started >=
-            std::chrono::milliseconds(QUIET_INTERVAL_MS * 4 / 5)) {
-            I.failed_reads = 0; // the interval passed: no failure
-            return terminal_size_changed() ? VK_RESIZE : 0;
-        }
-        // A blocking read that keeps failing means the terminal is gone
-        // (its other end closed, and no hang-up signal reached us). Rather
-        // than wait for ever, end as a hang-up does: terminal restored,
-        // nothing written.
-        if (++I.failed_reads > 50) napms(20);
-        if (I.failed_reads > 75) raise(SIGHUP);
-        return 0;
+        if (key_reader_lost()) raise(SIGHUP);
+        return terminal_size_changed() ? VK_RESIZE : 0;
     }
-    I.failed_reads = 0;
     if (unit.code) {
         if (unit.value == KEY_RESIZE) return VK_RESIZE;
         if (unit.value == KEY_MOUSE) return mouse_event(from_mouse);
-        return curses_key(unit.value);
+        return unit.value;
     }
-    if (unit.value == 27) return escape_sequence();
+    if (unit.value == 27) return escape_key();
     if (unit.value >= 0x80) return high_byte_key(unit.value);
     return key_from_char(static_cast<char32_t>(unit.value));
 }
@@ -202,7 +168,6 @@ KitLoop::~KitLoop() {
 }
 
 void input_start() {
-    I.key_of_code.clear();
     key_reader_start(term_input_fd());
     I.reading = true;
     I.pending.clear();

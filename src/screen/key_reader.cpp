@@ -3,10 +3,12 @@
  * usually comes in one read, where curses would wait and read byte by byte,
  * and waiting for it is the read itself (the terminal ends a read that finds
  * nothing for a while), not a poll before it.
- * Sequences are matched against the key strings of the terminal's
- * description (the ones curses binds to its key codes); a sequence begun
- * but not complete gets the Esc delay for its rest, and what matches none
- * is given byte by byte. Mouse reports (the xterm protocol, in its SGR or
+ * Sequences are matched against one table of key strings: those of the
+ * terminal's description (the ones curses binds to its key codes), then
+ * the xterm family's (modified keys and the like) where the description
+ * names none. A sequence begun but not complete gets the Esc delay for its
+ * rest; an escape sequence of no key is taken whole as nothing, and other
+ * bytes that match none are given one by one. Mouse reports (the xterm protocol, in its SGR or
  * its older form, as the description's mouse key says) are decoded here.
  */
 #include "screen/key_reader.h"
@@ -24,7 +26,10 @@
 #include <string_view>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
+#include "screen/key_codes.h"
 #include "screen/terminal.h"
 
 namespace kit {
@@ -32,6 +37,13 @@ namespace {
 
 // This file's part of the kit's record.
 ReaderState& K = the_kit.reader;
+
+// Whether the terminal reports that its other end has gone.
+bool hung_up() {
+    struct pollfd p = {K.input_fd, POLLIN, 0};
+    return poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) &&
+           !(p.revents & POLLIN);
+}
 
 // Reads what the terminal has within timeout_ms onto `ahead`. False when
 // nothing came; a resize signal that breaks the wait is noted.
@@ -46,12 +58,21 @@ bool read_more(int timeout_ms) {
         int ready = poll(&p, 1, timeout_ms);
         if (ready < 0 && errno == EINTR && take_signalled_resize()) K.resize_owed = true;
         if (ready <= 0) return false;
+        if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLIN)) {
+            K.lost = true;
+            return false;
+        }
     }
     char block[512];
     ssize_t n = read(K.input_fd, block, sizeof block);
-    if (n < 0 && errno == EINTR && take_signalled_resize()) K.resize_owed = true;
-    // Nothing: the wait is over, or the terminal is gone (the caller tells
-    // them apart by the time it took, and counts failures).
+    if (n < 0 && errno == EINTR) {
+        if (take_signalled_resize()) K.resize_owed = true;
+        return false;
+    }
+    if (n < 0 && errno != EAGAIN) K.lost = true; // EIO: the other end has closed
+    // Nothing: a timed read's wait is over, or the end of the input (a
+    // read that was not timed, or one whose terminal reports a hang-up).
+    if (n == 0 && (!K.timed_reads || timeout_ms != KEY_WAIT_MS || hung_up())) K.lost = true;
     if (n <= 0) return false;
     K.ahead.append(block, static_cast<size_t>(n));
     return true;
@@ -72,6 +93,13 @@ bool begins_some_key() {
     if (k != K.key_codes.end() && k->first == rest()) ++k;
     if (k != K.key_codes.end() && k->first.starts_with(rest())) return true;
     return K.mouse_prefix.size() > n && std::string_view(K.mouse_prefix).starts_with(rest());
+}
+
+// Whether what is left is a CSI or SS3 sequence not complete yet.
+bool begins_escape_sequence() {
+    const std::string_view r = rest();
+    return (r == "\x1b[" || r == "\x1bO" || (r.starts_with("\x1b[") && r.size() < 32)) &&
+           escape_sequence_length(r) == 0;
 }
 
 // The number in the SGR report at `at`, up to `end_chars`; -1 when cut.
@@ -154,10 +182,13 @@ void key_reader_start(int fd) {
     K.taken = 0;
     K.resize_owed = false;
     start_timed_reads(fd);
+    K.lost = false;
     K.key_codes.clear();
     K.longest_key = 0;
     K.mouse_prefix.clear();
-    // Curses' own codes and those it gives the description's further keys.
+    // The description's keys: curses' own codes and those it gives the
+    // description's further keys, by their names.
+    std::vector<std::pair<std::string, int>> described;
     for (int code = KEY_MIN; code < KEY_MAX + 1024; ++code)
         for (int count = 0;; ++count) {
             char* bound = keybound(code, count);
@@ -165,11 +196,19 @@ void key_reader_start(int fd) {
             std::string bytes(bound);
             std::free(bound);
             if (bytes.empty()) continue;
-            if (code == KEY_MOUSE)
+            if (code == KEY_MOUSE) {
                 K.mouse_prefix = bytes;
-            else if (K.key_codes.emplace(bytes, code).second)
-                K.longest_key = std::max(K.longest_key, bytes.size());
+                continue;
+            }
+            const char* name = keyname(code);
+            described.emplace_back(bytes, name ? key_from_curses_name(name) : 0);
         }
+    K.key_codes = key_table(described);
+    for (const auto& [bytes, key] : K.key_codes)
+        K.longest_key = std::max(K.longest_key, bytes.size());
+    // Curses asks for the mouse in xterm's way where the description has no
+    // mouse key (a name that says xterm, and no kmous): its SGR reports.
+    if (K.mouse_prefix.empty()) K.mouse_prefix = "\x1b[<";
 }
 
 void key_reader_stop() {
@@ -191,7 +230,7 @@ bool key_reader_next(bool* is_code, int* value, int timeout_ms) {
     }
     if (left() == 0) return false;
     // A sequence begun gets the Esc delay for each further block.
-    while (begins_some_key() && read_more(escape_delay_ms())) {
+    while ((begins_some_key() || begins_escape_sequence()) && read_more(escape_delay_ms())) {
     }
     if (!K.mouse_prefix.empty() && rest().starts_with(K.mouse_prefix)) {
         bool whole = take_mouse_report();
@@ -209,6 +248,13 @@ bool key_reader_next(bool* is_code, int* value, int timeout_ms) {
         *is_code = true;
         return true;
     }
+    // A sequence of no key known here: taken whole, as nothing.
+    if ((length = escape_sequence_length(rest())) > 0) {
+        K.taken += length;
+        *is_code = true;
+        *value = 0;
+        return true;
+    }
     *is_code = false;
     *value = static_cast<unsigned char>(K.ahead[K.taken++]);
     return true;
@@ -222,6 +268,10 @@ void key_reader_discard() {
     K.ahead.clear();
     K.taken = 0;
     if (K.input_fd >= 0) tcflush(K.input_fd, TCIFLUSH);
+}
+
+bool key_reader_lost() {
+    return K.lost;
 }
 
 void key_reader_owe_resize() {

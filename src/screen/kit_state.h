@@ -15,9 +15,9 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "screen/key_codes.h"
 #include "screen/key_queue.h"
 #include "screen/key_reader.h"
 #include "screen/popup_frame.h"
@@ -96,8 +96,6 @@ struct InputState {
     char last_meta_letter = 0; // of the key key_wait gave last, when it came as a Meta character
     bool resize_deferred = false;
     void (*resize_handler)() = nullptr;
-    std::unordered_map<int, int> key_of_code; // curses' codes, by name, worked out once
-    int failed_reads = 0;
 };
 
 // The terminal's input as read, and the key strings it is matched against.
@@ -106,7 +104,7 @@ struct ReaderState {
     // The key strings and their keys, in byte order: the strings that begin
     // with given bytes stand together, so a look-up is a search, not a walk
     // through every key at every key. A string bound twice keeps its first.
-    std::map<std::string, int, std::less<>> key_codes;
+    KeyTable key_codes;
     size_t longest_key = 0;
     std::string mouse_prefix; // of the mouse reports the terminal sends
     std::string ahead;        // read and not yet taken
