@@ -7,7 +7,7 @@
 #include "screen/kit_state.h"
 
 namespace {
-auto& help_stack = kit::the_kit.help_stack;
+constexpr auto& help_stack = kit::the_kit.help_stack;
 } // namespace
 
 void help_push(int context) {

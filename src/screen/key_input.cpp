@@ -27,7 +27,7 @@ namespace kit {
 namespace {
 
 // This file's part of the kit's record.
-InputState& I = the_kit.input;
+constexpr InputState& I = the_kit.input;
 
 bool read_unit(Unit* unit, int timeout_ms) {
     if (!I.pending.empty()) {

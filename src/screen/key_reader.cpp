@@ -36,7 +36,7 @@ namespace kit {
 namespace {
 
 // This file's part of the kit's record.
-ReaderState& K = the_kit.reader;
+constexpr ReaderState& K = the_kit.reader;
 
 // Whether the terminal reports that its other end has gone.
 bool hung_up() {

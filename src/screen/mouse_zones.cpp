@@ -15,7 +15,7 @@ namespace kit {
 namespace {
 
 // This file's part of the kit's record.
-ZonesState& Z = the_kit.zones;
+constexpr ZonesState& Z = the_kit.zones;
 
 int add_zone(int window, int top, int left, int bottom, int right, int key) {
     if (top > bottom || left > right) return 0;

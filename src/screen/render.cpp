@@ -26,7 +26,7 @@ namespace kit {
 namespace {
 
 // This file's part of the kit's record.
-RenderState& R = the_kit.render;
+constexpr RenderState& R = the_kit.render;
 
 void mark_rows(int top, int bottom) {
     top = std::max(top, 0);

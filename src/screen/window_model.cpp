@@ -14,7 +14,7 @@ void zones_forget_window(int id); // mouse_zones.cpp
 namespace {
 
 // This file's part of the kit's record.
-WindowsState& W = the_kit.windows;
+constexpr WindowsState& W = the_kit.windows;
 
 void start() {
     if (W.started) return;
