@@ -3,14 +3,18 @@
 // must show, cell by cell, the text of the same run on xterm-256color, in
 // the colours its depth gives the same PC attributes, with nothing of the
 // description's strings (delays, parameters) shown as text: on the first
-// screen and after each update (moves, a scroll each way, a menu, a prompt).
+// screen and after each update (moves, a scroll each way, a menu, a prompt
+// and its help, after which the cursor is back in the prompt's field).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness.h"
+
+#include <vterm.h>
 
 // Last: the description's names are macros here.
 #include <curses.h>
@@ -59,8 +63,19 @@ const std::vector<Step> steps = {
     {nullptr, "\x1b" "f"},                                       // the File menu
     {"kcud1", "\x1b[B"}, {nullptr, "\x1b"},                       // its next item, closed
     {nullptr, "/"},                                              // the title search prompt
-    {nullptr, "ab"},      {nullptr, "\x1b"},
+    {nullptr, "ab"},      {"kf1", "\x1bOP"},                      // typed into, its help
+    {nullptr, "\x1b"},    {nullptr, "\x1b"},                       // the help closed, the prompt
 };
+// The screens with the prompt's field: after "ab", and after its help.
+constexpr size_t TYPED = 11, AFTER_HELP = 13;
+
+using Cursor = std::pair<int, int>;
+
+Cursor cursor_of(const e2e::Session& s) {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(s.vt), &pos);
+    return {pos.row, pos.col};
+}
 
 using Screen = std::vector<e2e::Cell>;
 
@@ -153,8 +168,9 @@ std::string differences(const Screen& want, const Screen& got, const Description
 }
 
 // The run's screens, the first and one after each step.
+// The run's screens, and where the cursor stood on each.
 std::vector<Screen> run_on(const e2e::Scratch& dir, const std::string& term,
-                           const std::vector<Screen>* reference) {
+                           const std::vector<Screen>* reference, std::vector<Cursor>& cursors) {
     std::vector<Screen> screens;
     int wait_ms = 5000; // until a screen does not come: then the rest are looked at quickly
     auto s = e2e::start({.dir = dir.path, .env = {{"TERM", term}}});
@@ -168,6 +184,7 @@ std::vector<Screen> run_on(const e2e::Scratch& dir, const std::string& term,
         }
         s->settle();
         screens.push_back(screen_of(*s));
+        cursors.push_back(cursor_of(*s));
     };
     EXPECT_TRUE(s->wait_for([&] {
         return row_has(*s, 1, "Thread 1 of 40") && row_has(*s, 0, "File") &&
@@ -196,10 +213,18 @@ TEST_P(TerminalDescription, ShowsTheSameScreensAsXterm256) {
     e2e::Scratch dir;
     dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
     e2e::forum_of(dir, "TERMS", 40);
-    const std::vector<Screen> reference = run_on(dir, "xterm-256color", nullptr);
+    std::vector<Cursor> reference_cursors, cursors;
+    const std::vector<Screen> reference = run_on(dir, "xterm-256color", nullptr, reference_cursors);
     ASSERT_EQ(reference.size(), steps.size() + 1);
-    const std::vector<Screen> screens = run_on(dir, d.term, &reference);
+    const std::vector<Screen> screens = run_on(dir, d.term, &reference, cursors);
     ASSERT_EQ(screens.size(), reference.size());
+    // The cursor stands in the prompt's field ("Find: ab" on row 23), after
+    // the help as before it.
+    EXPECT_EQ(reference_cursors[TYPED], Cursor(23, 8));
+    for (size_t n : {TYPED, AFTER_HELP}) {
+        EXPECT_EQ(cursors[n], reference_cursors[n]) << "step " << n;
+        EXPECT_EQ(cursors[n], reference_cursors[TYPED]) << "step " << n;
+    }
     for (size_t n = 0; n < screens.size(); ++n)
         EXPECT_EQ(differences(reference[n], screens[n], d, 80), "")
             << "step " << n << ":\n" << text_of(screens[n], 80);
