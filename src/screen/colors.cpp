@@ -21,8 +21,8 @@ constexpr int vga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA0
                          0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                          0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
-CursesLook mono_look(int attr) {
-    CursesLook look;
+AttributeLook mono_look(int attr) {
+    AttributeLook look;
     int fg = attr & 0x0F;
     int bg = (attr >> 4) & 0x07;
     look.fg = 7;
@@ -92,10 +92,10 @@ int curses_color_of_cga(int cga) {
     return cga_to_curses[cga & 7];
 }
 
-CursesLook look_for_attribute(int attr, int depth) {
+AttributeLook look_for_attribute(int attr, int depth) {
     attr &= 0xFF;
     if (depth == DEPTH_MONO) return mono_look(attr);
-    CursesLook look;
+    AttributeLook look;
     int fg = attr & 0x0F;
     int bg = (attr >> 4) & 0x0F;
     if (depth == DEPTH_256 || depth == DEPTH_DIRECT) {
@@ -114,11 +114,12 @@ CursesLook look_for_attribute(int attr, int depth) {
     // Bright white on light grey (the hot letters of menus and buttons) is,
     // in the terminals' own colours, white on a near-white (#FFFFFF on
     // #E5E5E5 in xterm) that cannot be read, and an underline would be as
-    // white. Those letters are drawn black instead, bold and underlined,
-    // which still sets them apart from black text on grey.
+    // white. Those letters are drawn black and underlined instead: not
+    // bold, which many terminals show as dark grey, dimmer than the black
+    // letters beside them.
     if (fg == 0x0F && (bg & 7) == 7) {
         look.fg = cga_to_curses[0];
-        look.bold = true;
+        look.bold = false;
         look.underline = true;
     }
     return look;

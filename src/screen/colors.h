@@ -14,9 +14,9 @@ constexpr int DEPTH_16 = 16;      // the terminal's sixteen colours
 constexpr int DEPTH_256 = 256;    // the xterm-256 colours nearest the VGA values
 constexpr int DEPTH_DIRECT = 1 << 24; // the VGA values themselves, as 24-bit colours
 
-// How one PC attribute looks: curses colour numbers (24-bit values at
-// DEPTH_DIRECT) and video attributes.
-struct CursesLook {
+// How one PC attribute looks on the terminal: its colour numbers (24-bit
+// values at DEPTH_DIRECT) and video attributes.
+struct AttributeLook {
     int fg = 7;
     int bg = 0;
     bool bold = false;
@@ -28,8 +28,8 @@ struct CursesLook {
 // The look of an attribute at a depth. From 16 colours on, bright
 // foregrounds (and backgrounds with bit 7) are real colours; with 8 a
 // bright foreground is bold. With 8 and 16, bright white on light grey is
-// black, bold and underlined.
-CursesLook look_for_attribute(int attr, int depth);
+// black and underlined.
+AttributeLook look_for_attribute(int attr, int depth);
 
 // The depth the kit uses on a terminal that offers `colors` colours and
 // `pairs` colour pairs (`direct`: its colour numbers are 24-bit values). A

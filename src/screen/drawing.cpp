@@ -10,6 +10,7 @@
 
 #include "screen/kit.h"
 #include "screen/kit_loop.h"
+#include "screen/kit_state.h"
 #include "screen/render.h"
 #include "screen/window_model.h"
 
@@ -77,20 +78,18 @@ void scroll_text(int delta) {
         for (int r = 0; r + 1 < rows; ++r)
             for (int c = 0; c < cols; ++c) {
                 Cell cell = get_cell(id, r + 1 + in, c + in);
-                put_cell(id, r + in, c + in, cell.ch, cell.attr);
+                put_cell(id, r + in, c + in, cell.ch, cell.attr, cell.hot);
             }
         fill_rect(rows - 1, 0, rows - 1, cols - 1, ' ', w.normal);
     } else {
         for (int r = rows - 1; r > 0; --r)
             for (int c = 0; c < cols; ++c) {
                 Cell cell = get_cell(id, r - 1 + in, c + in);
-                put_cell(id, r + in, c + in, cell.ch, cell.attr);
+                put_cell(id, r + in, c + in, cell.ch, cell.attr, cell.hot);
             }
         fill_rect(0, 0, 0, cols - 1, ' ', w.normal);
     }
 }
-
-bool scroll_bar_on = true;
 
 } // namespace
 
@@ -136,12 +135,18 @@ void win_fill(int row, int col, int count, int ch, int attr) {
               static_cast<unsigned char>(ch), attr);
 }
 
-void win_set_attr(int row, int col, int attr) {
+namespace {
+void set_cell_attr(int row, int col, int attr, bool hot) {
     Window& w = target();
     int id = current_id();
     if (row < 0 || col < 0 || row >= w.text_rows() || col >= w.text_cols()) return;
     Cell cell = get_cell(id, row + w.inset(), col + w.inset());
-    put_text_cell(id, row, col, cell.ch, attr);
+    put_text_cell(id, row, col, cell.ch, attr, hot);
+}
+} // namespace
+
+void win_set_attr(int row, int col, int attr) {
+    set_cell_attr(row, col, attr, false);
 }
 
 void win_print(int row, int col, int attr, std::string_view text) {
@@ -192,7 +197,9 @@ void win_printf_right(int row, int right_col, int attr, const char* format, ...)
 void print_hot(int row, int col, int attr, int hot_attr, std::string_view text) {
     win_print(row, col, attr, text);
     int hot = hot_index(text);
-    if (hot >= 0) win_set_attr(row, col + hot, hot_attr ? hot_attr : attr);
+    // Underlined as well as in its colour: the PC's bright white on light
+    // grey is faint on a terminal's palette.
+    if (hot >= 0) set_cell_attr(row, col + hot, hot_attr ? hot_attr : attr, true);
 }
 
 void cursor_show() {
@@ -217,10 +224,10 @@ void screen_update() {
 }
 
 void kit_set_scroll_bar(bool on) {
-    scroll_bar_on = on;
+    the_kit.windows.scroll_bar_on = on;
 }
 bool kit_scroll_bar() {
-    return scroll_bar_on;
+    return the_kit.windows.scroll_bar_on;
 }
 
 void win_scroll_bar(int position, int count) {

@@ -41,6 +41,10 @@ bool type_char(FieldState& field, char ch) {
 
 } // namespace
 
+int field_cells(int width, int type) {
+    return std::max(width, 1) + (type == FIELD_NUMBER ? 1 : 0);
+}
+
 std::string trim_right(std::string text) {
     while (!text.empty() && text.back() == ' ')
         text.pop_back();
@@ -112,14 +116,16 @@ int field_edit(int row, int col, int width, int type, std::string& buffer, std::
     field.text = buffer;
     field.capacity = std::max(width, static_cast<int>(buffer.size()));
     field.replace_on_type = type == FIELD_NUMBER;
+    const int cells = field_cells(width, type);
+    if (type == FIELD_NUMBER) field.cursor = static_cast<int>(field.text.size());
     bool cursor_was_visible = render_cursor_is_visible();
     cursor_show();
     int offset = 0;
     for (;;) {
-        int shown_cursor = std::min(field.cursor, field.capacity - 1);
+        int shown_cursor = std::min(field.cursor, field.capacity - 1 + cells - width);
         if (shown_cursor < offset) offset = shown_cursor;
-        if (shown_cursor >= offset + width) offset = shown_cursor - width + 1;
-        win_fill(row, col, width, ' ', attr);
+        if (shown_cursor >= offset + cells) offset = shown_cursor - cells + 1;
+        win_fill(row, col, cells, ' ', attr);
         if (offset < static_cast<int>(field.text.size()))
             win_print(row, col, attr,
                       std::string_view(field.text)

@@ -17,6 +17,12 @@ struct FieldState {
     bool replace_on_type = false; // the first character typed replaces the text
 };
 
+// The cells a field of `width` characters takes on the screen: a number
+// field has one more, after its digits, for the cursor (standing on the
+// first digit it would hide it, and a number is replaced whole by the
+// first key typed, so it is shown whole).
+int field_cells(int width, int type);
+
 // Applies one editing key; false when the key is refused (the caller beeps).
 bool field_apply(FieldState& field, int key, int type, std::string_view allowed);
 // The text without its trailing blanks.

@@ -3,15 +3,11 @@
  * exit, and the help hot key shows the topic of the context on top. The
  * kit keeps only the numbers; what they mean is the caller's.
  */
-#include <array>
-#include <cstdint>
-
 #include "screen/kit.h"
+#include "screen/kit_state.h"
 
 namespace {
-// The five most recent contexts, the top first. Context 0 (the marking
-// screen) fills the stack at start, so it is in force when nothing is pushed.
-std::array<uint8_t, 5> help_stack = {0, 0, 0, 0, 0};
+constexpr auto& help_stack = kit::the_kit.help_stack;
 } // namespace
 
 void help_push(int context) {

@@ -1,12 +1,16 @@
 /*
  * Key codes of the program: plain keys give their character code, extended
- * keys minus their BIOS scan code. Here terminal sequences (xterm, VT220,
- * rxvt and the Linux console) and curses key names are turned into them.
+ * keys minus their BIOS scan code. Here the keys that terminals of the
+ * xterm family send beyond what their descriptions name (modified keys,
+ * rxvt's and the Linux console's forms) and the curses key names are turned
+ * into them.
  */
 #include "screen/key_codes.h"
 
 #include <cctype>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "screen/cp437.h"
 #include "screen/kit.h"
@@ -42,11 +46,11 @@ int key_to_bios(int key) {
 namespace kit {
 namespace {
 
-// Final byte of a CSI or SS3 sequence without a number: arrows, Home, End,
-// F1..F4.
+// The key of a CSI or SS3 sequence without a number, by its final byte:
+// arrows, Home, End, F1..F4, Shift-Tab. `modifier` as xterm counts it (1
+// none, 3 Alt, 5 Ctrl); 0 for a modified key the program does not use.
 int key_of_final(char final, int modifier) {
-    bool ctrl = modifier == 5;
-    bool alt = modifier == 3;
+    const bool ctrl = modifier == 5, alt = modifier == 3, plain = modifier == 1;
     switch (final) {
     case 'A':
         return VK_UP;
@@ -60,25 +64,22 @@ int key_of_final(char final, int modifier) {
         return ctrl ? VK_CTRL_HOME : VK_HOME;
     case 'F':
         return ctrl ? VK_CTRL_END : VK_END;
-    case 'Z':
-        return VK_SHIFT_TAB;
     case 'P':
-        return alt ? VK_ALT_F1 : (modifier > 1 ? 0 : VK_F1);
+        return alt ? VK_ALT_F1 : plain ? VK_F1 : 0;
     case 'Q':
-        return modifier > 1 ? 0 : VK_F2;
+        return plain ? VK_F2 : 0;
     case 'R':
-        return alt ? VK_ALT_F3 : (modifier > 1 ? 0 : VK_F3);
+        return alt ? VK_ALT_F3 : plain ? VK_F3 : 0;
     case 'S':
-        return modifier > 1 ? 0 : VK_F4;
+        return plain ? VK_F4 : 0;
     default:
         return 0;
     }
 }
 
-// "CSI n ~" (and rxvt's "CSI n ^" for Ctrl) keys.
+// The key of "CSI n ~" (rxvt: "^" for Ctrl, "$" for Shift).
 int key_of_number(int n, int modifier) {
-    bool ctrl = modifier == 5;
-    bool alt = modifier == 3;
+    const bool ctrl = modifier == 5, alt = modifier == 3;
     switch (n) {
     case 1:
     case 7:
@@ -97,84 +98,65 @@ int key_of_number(int n, int modifier) {
     default:
         break;
     }
-    int f = 0;
-    if (n >= 11 && n <= 15) f = n - 10;
-    if (n >= 17 && n <= 21) f = n - 11;
-    if (f == 0) return 0;
-    if (alt) return f == 1 ? VK_ALT_F1 : (f == 3 ? VK_ALT_F3 : 0);
-    return modifier > 1 ? 0 : function_key(f);
-}
-
-KeyDecode decode_csi(std::string_view b) {
-    // b starts with ESC '['.
-    if (b.size() < 3) return {0, 0};
-    if (b[2] == '[') { // Linux console F1..F5: ESC [ [ A..E
-        if (b.size() < 4) return {0, 0};
-        int f = b[3] - 'A' + 1;
-        return {(f >= 1 && f <= 5) ? function_key(f) : 0, 4};
-    }
-    if (b[2] == 'M') // X10 mouse report: three more bytes, swallowed
-        return b.size() < 6 ? KeyDecode{0, 0} : KeyDecode{0, 6};
-    int params[2] = {0, 0};
-    int count = 0;
-    bool other = false;
-    for (size_t i = 2; i < b.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(b[i]);
-        if (c >= '0' && c <= '9') {
-            if (count == 0) count = 1;
-            if (count <= 2) params[count - 1] = params[count - 1] * 10 + (c - '0');
-        } else if (c == ';') {
-            if (count == 0) count = 1;
-            ++count;
-        } else if (c >= 0x20 && c <= 0x3F) {
-            other = true; // private markers such as '<' of mouse reports
-        } else if (c >= 0x40 && c <= 0x7E) {
-            int used = static_cast<int>(i + 1);
-            if (other) return {0, used};
-            int modifier = count >= 2 ? params[1] : 1;
-            if (c == '~' || c == '^' || c == '$') {
-                if (c == '^') modifier = 5;
-                return {key_of_number(params[0], modifier), used};
-            }
-            return {key_of_final(static_cast<char>(c), modifier), used};
-        } else {
-            return {0, static_cast<int>(i)}; // broken sequence: drop what came so far
-        }
-        if (i > 16) return {0, static_cast<int>(i + 1)};
-    }
-    return {0, 0};
-}
-
-KeyDecode decode_ss3(std::string_view b) {
-    // b starts with ESC 'O'; some terminals put a modifier digit before the final.
-    size_t i = 2;
-    int modifier = 1;
-    while (i < b.size() && b[i] >= '0' && b[i] <= '9')
-        modifier = b[i++] - '0';
-    if (i >= b.size()) return {0, 0};
-    char c = b[i];
-    int used = static_cast<int>(i + 1);
-    if (c == 'M') return {VK_ENTER, used};
-    if (c == 'c') return {VK_CTRL_RIGHT, used}; // rxvt Ctrl-arrows
-    if (c == 'd') return {VK_CTRL_LEFT, used};
-    if (c >= 'p' && c <= 'y') return {'0' + (c - 'p'), used}; // keypad digits
-    switch (c) {
-    case 'j':
-        return {'*', used};
-    case 'k':
-        return {'+', used};
-    case 'm':
-        return {'-', used};
-    case 'n':
-        return {'.', used};
-    case 'o':
-        return {'/', used};
-    default:
-        return {key_of_final(c, modifier), used};
-    }
+    const int f = n >= 11 && n <= 15 ? n - 10 : n >= 17 && n <= 21 ? n - 11 : 0;
+    if (alt) return f == 1 ? VK_ALT_F1 : f == 3 ? VK_ALT_F3 : 0;
+    return modifier == 1 ? function_key(f) : 0;
 }
 
 } // namespace
+
+std::vector<std::pair<std::string, int>> xterm_extra_keys() {
+    std::vector<std::pair<std::string, int>> keys;
+    const std::string csi = "\x1b[", ss3 = "\x1bO";
+    for (char final : std::string("ABCDHFPQRS")) {
+        keys.push_back({csi + final, key_of_final(final, 1)});
+        keys.push_back({ss3 + final, key_of_final(final, 1)});
+        for (int modifier = 2; modifier <= 8; ++modifier) {
+            const char m = static_cast<char>('0' + modifier);
+            keys.push_back({csi + "1;" + m + final, key_of_final(final, modifier)});
+            keys.push_back({ss3 + m + final, key_of_final(final, modifier)});
+        }
+    }
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 17, 18, 19, 20, 21}) {
+        const std::string number = csi + std::to_string(n);
+        keys.push_back({number + "~", key_of_number(n, 1)});
+        keys.push_back({number + "^", key_of_number(n, 5)}); // rxvt: Ctrl
+        keys.push_back({number + "$", key_of_number(n, 2)}); // rxvt: Shift
+        for (int modifier = 2; modifier <= 8; ++modifier)
+            keys.push_back({number + ";" + std::to_string(modifier) + "~", key_of_number(n, modifier)});
+    }
+    keys.push_back({csi + "Z", VK_SHIFT_TAB});
+    for (char f = 'A'; f <= 'E'; ++f) // the Linux console's F1..F5
+        keys.push_back({csi + "[" + f, function_key(f - 'A' + 1)});
+    keys.push_back({ss3 + "M", VK_ENTER}); // the keypad's
+    keys.push_back({ss3 + "c", VK_CTRL_RIGHT}); // rxvt's Ctrl-arrows
+    keys.push_back({ss3 + "d", VK_CTRL_LEFT});
+    for (char c = 'p'; c <= 'y'; ++c) // keypad digits
+        keys.push_back({ss3 + c, '0' + (c - 'p')});
+    for (auto [c, key] : {std::pair{'j', '*'}, {'k', '+'}, {'m', '-'}, {'n', '.'}, {'o', '/'}})
+        keys.push_back({ss3 + c, key});
+    return keys;
+}
+
+KeyTable key_table(const std::vector<std::pair<std::string, int>>& described) {
+    KeyTable table;
+    for (const auto& [bytes, key] : described)
+        if (!bytes.empty()) table.emplace(bytes, key); // one bound twice keeps its first key
+    for (const auto& [bytes, key] : xterm_extra_keys())
+        table.emplace(bytes, key);
+    return table;
+}
+
+size_t escape_sequence_length(std::string_view b) {
+    if (b.size() < 3 || b[0] != '\x1b' || (b[1] != '[' && b[1] != 'O')) return 0;
+    if (b[1] == 'O') return 3; // SS3: one byte
+    for (size_t i = 2; i < b.size() && i < 32; ++i) {
+        const unsigned char c = static_cast<unsigned char>(b[i]);
+        if (c >= 0x40 && c <= 0x7E) return i + 1;   // the final byte
+        if (c < 0x20 || c > 0x3F) return i;          // broken off: what came so far
+    }
+    return b.size() >= 32 ? 32 : 0;
+}
 
 int key_from_char(char32_t ch) {
     if (ch == 0) return 0;
@@ -189,25 +171,6 @@ char meta_letter(char32_t ch) {
     if (ch < 0xC0 || ch > 0xFF) return 0;
     int letter = static_cast<int>(ch & 0x7F);
     return std::isalpha(letter) ? static_cast<char>(letter) : 0;
-}
-
-KeyDecode decode_key_bytes(std::string_view b, bool meta_alt) {
-    if (b.empty()) return {0, 0};
-    unsigned char c = static_cast<unsigned char>(b[0]);
-    if (c != 0x1B) {
-        if (c >= 0x80) {
-            int letter = c & 0x7F;
-            if (meta_alt && std::isalpha(letter)) return {alt_key(static_cast<char>(letter)), 1};
-            return {key_from_char(c), 1}; // Latin-1
-        }
-        return {key_from_char(c), 1};
-    }
-    if (b.size() == 1) return {0, 0};
-    unsigned char next = static_cast<unsigned char>(b[1]);
-    if (next == '[') return decode_csi(b);
-    if (next == 'O') return decode_ss3(b);
-    if (std::isalpha(next)) return {alt_key(static_cast<char>(next)), 2};
-    return {VK_ESC, 1}; // Esc, then the next byte on its own
 }
 
 int key_from_curses_name(std::string_view name) {

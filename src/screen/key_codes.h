@@ -1,24 +1,35 @@
 /*
- * Terminal input to the program's key codes: the byte sequences terminals
- * send and the names curses gives its key codes. Pure, so it is tested
+ * Terminal input to the program's key codes: the key strings of the xterm
+ * family and the names curses gives its key codes. Pure, so it is tested
  * without a terminal.
  */
 #pragma once
 
+#include <cstddef>
+#include <map>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kit {
 
-// The key a byte sequence starts with and how many bytes it took. key 0:
-// nothing to give (an unknown sequence, swallowed); used 0: the sequence is
-// not complete yet. With meta_alt a byte with the eighth bit set over a
-// letter is Alt and that letter (terminals that send Alt as the meta bit);
-// without it such a byte is a Latin-1 character.
-struct KeyDecode {
-    int key = 0;
-    int used = 0;
-};
-KeyDecode decode_key_bytes(std::string_view bytes, bool meta_alt);
+// The key strings of the xterm family that a terminal's description may
+// not name: modified arrows and function keys ("ESC [ 1 ; 5 C"), Alt-F1 and
+// Alt-F3, rxvt's and the Linux console's forms, the keypad. Key 0: a string
+// known to give no key of the program's (swallowed whole). The key reader
+// adds each only where the description has no key of that string.
+std::vector<std::pair<std::string, int>> xterm_extra_keys();
+
+using KeyTable = std::map<std::string, int, std::less<>>;
+// The key table of a terminal: the key strings its description names (with
+// their keys) first, then those of xterm_extra_keys that it does not name.
+KeyTable key_table(const std::vector<std::pair<std::string, int>>& described);
+
+// The length of the CSI or SS3 sequence `bytes` begins with, taken whole so
+// that an unknown key gives nothing instead of Esc and a burst of letters;
+// 0 when it is not one, or not complete yet.
+size_t escape_sequence_length(std::string_view bytes);
 
 // The key of a curses key name (keyname(): "KEY_UP", "KEY_F(1)", "kEND5"),
 // 0 for keys the program does not use.

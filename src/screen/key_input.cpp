@@ -1,48 +1,41 @@
 /*
  * key_wait and the terminal key reader: the queue first, then the keyboard
- * and the mouse. Escape sequences that curses does not know are decoded
- * here (Alt-letters, Alt-F1); clicks become the keys of their zones; a
+ * and the mouse. The reader gives the keys of the terminal's key strings;
+ * here Esc before a letter, F1 or F3 is Alt, characters above ASCII are
+ * decoded, clicks become the keys of their zones; a
  * resize redraws from the model and is reported as VK_RESIZE. Hot keys are
  * served inside every wait.
  */
-#include <chrono>
+#include <cctype>
 #include <csignal>
 #include <curses.h>
 #include <deque>
 #include <string>
-#include <unordered_map>
 
 #include "screen/key_codes.h"
 #include "screen/key_queue.h"
 #include "screen/key_reader.h"
+#include "screen/kit_state.h"
 #include "screen/kit.h"
 #include "screen/kit_loop.h"
 #include "screen/mouse_zones.h"
 #include "screen/render.h"
 #include "screen/terminal.h"
+#include "screen/window_model.h"
 
 namespace kit {
 namespace {
 
-struct Unit {
-    bool code = false; // a curses KEY_ code, else a character
-    int value = 0;
-};
-
-bool reading = false;
-std::deque<Unit> pending;
-int loop_depth = 0;
-char last_meta_letter = 0; // of the key key_wait gave last, when it came as a Meta character
-bool resize_deferred = false;
-void (*resize_handler)() = nullptr;
+// This file's part of the kit's record.
+constexpr InputState& I = the_kit.input;
 
 bool read_unit(Unit* unit, int timeout_ms) {
-    if (!pending.empty()) {
-        *unit = pending.front();
-        pending.pop_front();
+    if (!I.pending.empty()) {
+        *unit = I.pending.front();
+        I.pending.pop_front();
         return true;
     }
-    if (!reading) return false;
+    if (!I.reading) return false;
     // Bytes, not wide characters: UTF-8 is decoded in high_byte_key, so that
     // a stray byte that seems to begin a character (a meta key, Latin-1
     // text) cannot swallow the keys after it.
@@ -52,16 +45,16 @@ bool read_unit(Unit* unit, int timeout_ms) {
 // Puts bytes back in front of the pending input, in their order.
 void unread(const std::string& bytes, size_t from) {
     for (size_t i = bytes.size(); i > from; --i)
-        pending.push_front(Unit{false, static_cast<unsigned char>(bytes[i - 1])});
+        I.pending.push_front(Unit{false, static_cast<unsigned char>(bytes[i - 1])});
 }
 
 // A typed character above ASCII. It may also be a Meta letter, which the
 // marking screen and the menu bars read as Alt (key_as_alt); one without a
 // code page 437 form can only be meant as that.
 int character_key(char32_t ch) {
-    last_meta_letter = meta_letter(ch);
+    I.last_meta_letter = meta_letter(ch);
     int key = key_from_char(ch);
-    if (key == 0 && last_meta_letter) key = alt_key(last_meta_letter);
+    if (key == 0 && I.last_meta_letter) key = alt_key(I.last_meta_letter);
     return key;
 }
 
@@ -83,7 +76,7 @@ int high_byte_key(int lead) {
     Unit unit;
     while (static_cast<int>(taken.size()) < need && read_unit(&unit, 30)) {
         if (unit.code || (unit.value & 0xC0) != 0x80) {
-            pending.push_front(unit);
+            I.pending.push_front(unit);
             break;
         }
         ch = ch << 6 | static_cast<char32_t>(unit.value & 0x3F);
@@ -95,46 +88,19 @@ int high_byte_key(int lead) {
     return character_key(static_cast<char32_t>(lead));
 }
 
-// Curses codes by name, worked out once per terminal: its own codes for
-// the keys beyond the standard ones are given out when it starts.
-std::unordered_map<int, int> key_of_code;
 
-int curses_key(int code) {
-    auto known = key_of_code.find(code);
-    if (known != key_of_code.end()) return known->second;
-    const char* name = keyname(code);
-    int key = name ? key_from_curses_name(name) : 0;
-    key_of_code.emplace(code, key);
-    return key;
-}
-
-int escape_sequence() {
-    std::string bytes = "\x1b";
-    for (;;) {
-        KeyDecode d = decode_key_bytes(bytes, !term_utf8());
-        if (d.used > 0) {
-            unread(bytes, static_cast<size_t>(d.used));
-            return d.key;
-        }
-        Unit unit;
-        // What follows Esc is already read in when it came with it; a
-        // sequence begun but cut gets a short wait for its rest.
-        if (!read_unit(&unit, bytes.size() == 1 ? 0 : 30)) {
-            unread(bytes, 1);
-            return VK_ESC;
-        }
-        if (unit.code || unit.value >= 0x80 || unit.value < 0) {
-            if (unit.code && bytes.size() == 1) { // Esc before a key: Alt
-                int key = curses_key(unit.value);
-                if (key == VK_F1) return VK_ALT_F1;
-                if (key == VK_F3) return VK_ALT_F3;
-            }
-            pending.push_front(unit);
-            unread(bytes, 1);
-            return VK_ESC;
-        }
-        bytes.push_back(static_cast<char>(unit.value));
-    }
+// Esc, or Alt with the key after it: a letter, F1 or F3. What follows an
+// Esc typed with it is read in already (a key's sequence has been taken
+// whole by the reader), so it is not waited for.
+int escape_key() {
+    Unit next;
+    if (!read_unit(&next, 0)) return VK_ESC;
+    if (next.code && next.value == VK_F1) return VK_ALT_F1;
+    if (next.code && next.value == VK_F3) return VK_ALT_F3;
+    if (!next.code && next.value < 0x80 && std::isalpha(next.value))
+        return alt_key(static_cast<char>(next.value));
+    I.pending.push_front(next);
+    return VK_ESC;
 }
 
 int mouse_event(bool* from_mouse) {
@@ -154,7 +120,6 @@ int mouse_event(bool* from_mouse) {
     return 0;
 }
 
-int failed_reads = 0;
 
 // A resize signal is noticed in a screen update or when it breaks off a
 // read; one that comes between the last update and the read would wait for
@@ -162,55 +127,56 @@ int failed_reads = 0;
 // which the size is looked at.
 constexpr int QUIET_INTERVAL_MS = KEY_WAIT_MS;
 
-// One key from the terminal; 0 when what came gives none.
+// One key from the terminal; 0 when what came gives none. A terminal that
+// is gone ends the run as a hang-up does (terminal restored, nothing
+// written), at once.
 int read_key(bool* from_mouse) {
     Unit unit;
-    const auto started = std::chrono::steady_clock::now();
     if (!read_unit(&unit, QUIET_INTERVAL_MS)) {
-        if (std::chrono::steady_clock::now() - started >=
-            std::chrono::milliseconds(QUIET_INTERVAL_MS * 4 / 5)) {
-            failed_reads = 0; // the interval passed: no failure
-            return terminal_size_changed() ? VK_RESIZE : 0;
-        }
-        // A blocking read that keeps failing means the terminal is gone
-        // (its other end closed, and no hang-up signal reached us). Rather
-        // than wait for ever, end as a hang-up does: terminal restored,
-        // nothing written.
-        if (++failed_reads > 50) napms(20);
-        if (failed_reads > 75) raise(SIGHUP);
-        return 0;
+        if (key_reader_lost()) raise(SIGHUP);
+        return terminal_size_changed() ? VK_RESIZE : 0;
     }
-    failed_reads = 0;
     if (unit.code) {
         if (unit.value == KEY_RESIZE) return VK_RESIZE;
         if (unit.value == KEY_MOUSE) return mouse_event(from_mouse);
-        return curses_key(unit.value);
+        return unit.value;
     }
-    if (unit.value == 27) return escape_sequence();
+    if (unit.value == 27) return escape_key();
     if (unit.value >= 0x80) return high_byte_key(unit.value);
     return key_from_char(static_cast<char32_t>(unit.value));
+}
+
+// A hot key's handler (the help) opens windows of its own and leaves the
+// cursor where they had it: the wait it broke into gets its cursor back.
+bool serve_hotkey(int key) {
+    int row = 0, col = 0;
+    render_cursor_at(&row, &col);
+    const bool visible = render_cursor_is_visible();
+    if (!hotkey_table_serve(hotkeys(), key)) return false;
+    render_cursor(row, col);
+    render_cursor_visible(visible);
+    return true;
 }
 
 } // namespace
 
 KitLoop::KitLoop() {
-    ++loop_depth;
+    ++I.loop_depth;
 }
 KitLoop::~KitLoop() {
-    --loop_depth;
+    --I.loop_depth;
 }
 
 void input_start() {
-    key_of_code.clear();
     key_reader_start(term_input_fd());
-    reading = true;
-    pending.clear();
+    I.reading = true;
+    I.pending.clear();
 }
 
 void input_stop() {
     key_reader_stop();
-    reading = false;
-    pending.clear();
+    I.reading = false;
+    I.pending.clear();
 }
 
 } // namespace kit
@@ -219,9 +185,9 @@ using namespace kit;
 
 int key_wait() {
     for (;;) {
-        last_meta_letter = 0;
-        if (resize_deferred && loop_depth == 0) {
-            resize_deferred = false;
+        I.last_meta_letter = 0;
+        if (I.resize_deferred && I.loop_depth == 0) {
+            I.resize_deferred = false;
             set_last_key_from_mouse(false);
             return VK_RESIZE;
         }
@@ -238,48 +204,48 @@ int key_wait() {
             if (key == 0) continue;
             if (key == VK_RESIZE) {
                 terminal_resized();
-                if (resize_handler) resize_handler();
+                if (I.resize_handler) I.resize_handler();
                 // No update here: the caller redraws its own window first, and
                 // the next wait shows the whole new layout as one frame.
-                if (loop_depth > 0) resize_deferred = true;
+                if (I.loop_depth > 0) I.resize_deferred = true;
                 set_last_key_from_mouse(false);
                 return VK_RESIZE;
             }
         }
         set_last_key_from_mouse(from_mouse);
-        if (hotkey_table_serve(hotkeys(), key)) continue;
+        if (serve_hotkey(key)) continue;
         return key;
     }
 }
 
 int key_as_alt(int key) {
-    return last_meta_letter ? alt_key(last_meta_letter) : key;
+    return I.last_meta_letter ? alt_key(I.last_meta_letter) : key;
 }
 
 bool key_pending() {
-    if (key_queue().count > 0 || !pending.empty()) return true;
+    if (key_queue().count > 0 || !I.pending.empty()) return true;
     Unit unit;
     if (!term_active() || !read_unit(&unit, 0)) return false;
-    pending.push_back(unit);
+    I.pending.push_back(unit);
     return true;
 }
 
 // Typed-ahead keys and clicks are dropped, but not a change of the
-// terminal's size: curses may already hold it as a key (a screen update
-// notices the resize signal), and the layout must still follow it.
+// terminal's size: the input may already hold it (a screen update notices
+// the resize signal), and the layout must still follow it.
 void key_flush() {
     queue_clear(key_queue());
     bool resized = false;
-    for (const Unit& unit : pending)
+    for (const Unit& unit : I.pending)
         resized |= unit.code && unit.value == KEY_RESIZE;
-    pending.clear();
+    I.pending.clear();
     if (term_active()) {
         Unit unit;
         for (int n = 0; n < 4096 && read_unit(&unit, 0); ++n)
             resized |= unit.code && unit.value == KEY_RESIZE;
         key_reader_discard();
     }
-    if (resized) pending.push_back(Unit{true, KEY_RESIZE});
+    if (resized) I.pending.push_back(Unit{true, KEY_RESIZE});
 }
 
 void key_error() {
@@ -288,18 +254,14 @@ void key_error() {
 }
 
 void kit_set_resize_handler(void (*handler)()) {
-    resize_handler = handler;
+    I.resize_handler = handler;
 }
 
+// The screen's size stays: without a terminal it is what the caller set,
+// as a terminal's would be.
 void kit_reset() {
     if (term_active()) return;
-    kit_reset_model();
-    zones_reset();
-    queue_clear(key_queue());
-    hotkeys() = HotkeyTable{};
-    set_last_key_from_mouse(false);
-    pending.clear();
-    resize_deferred = false;
-    resize_handler = nullptr;
-    popup_set_colors(0x71, 0x17, 0x7F, 0x71);
+    const int rows = screen_rows(), cols = screen_cols();
+    the_kit = KitState{};
+    set_screen_size(rows, cols);
 }

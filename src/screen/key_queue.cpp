@@ -2,6 +2,7 @@
  * The 30-entry key queue and the hot-key table.
  */
 #include "screen/key_queue.h"
+#include "screen/kit_state.h"
 
 namespace kit {
 
@@ -53,20 +54,14 @@ bool hotkey_table_serve(const HotkeyTable& table, int key) {
     return false;
 }
 
-namespace {
-KeyQueue the_queue;
-HotkeyTable the_hotkeys;
-bool from_mouse = false;
-} // namespace
-
 KeyQueue& key_queue() {
-    return the_queue;
+    return the_kit.queue;
 }
 HotkeyTable& hotkeys() {
-    return the_hotkeys;
+    return the_kit.hotkeys;
 }
 void set_last_key_from_mouse(bool value) {
-    from_mouse = value;
+    the_kit.last_from_mouse = value;
 }
 
 } // namespace kit
@@ -78,5 +73,5 @@ void hotkey_set(int key, HotkeyHandler handler) {
     kit::hotkey_table_set(kit::hotkeys(), key, handler);
 }
 bool last_key_from_mouse() {
-    return kit::from_mouse;
+    return kit::the_kit.last_from_mouse;
 }

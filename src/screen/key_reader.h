@@ -1,8 +1,8 @@
 /*
  * Reading the terminal's input: what the keyboard and the mouse send comes
- * in as read, several bytes at a time, and is taken apart here by the key
- * strings of the terminal's description, as curses would. Internal to the
- * kit.
+ * in as read, several bytes at a time, and is taken apart here by one
+ * table of key strings: the terminal's description's, and the xterm
+ * family's where the description names none. Internal to the kit.
  */
 #pragma once
 
@@ -23,13 +23,17 @@ constexpr int KEY_WAIT_MS = 300;
 // sets the terminal's timed read (curses keeps it as its program mode).
 void key_reader_start(int fd);
 void key_reader_stop();
-// The next unit within timeout_ms (negative: no limit): a curses key code
-// (*is_code; KEY_MOUSE with the report in key_reader_mouse, KEY_RESIZE) or
-// a byte. False when nothing came, or the terminal failed.
+// The next unit within timeout_ms (negative: no limit): a key of the
+// program's (*is_code; 0 for a sequence that gives none, KEY_MOUSE with the
+// report in key_reader_mouse, KEY_RESIZE) or a byte. False when nothing
+// came, or the terminal failed.
 bool key_reader_next(bool* is_code, int* value, int timeout_ms);
 const MouseReport& key_reader_mouse();
 // Drops the bytes read ahead and those the terminal holds.
 void key_reader_discard();
+// Whether the terminal is gone: a read found the end of its input, EIO or
+// a hang-up.
+bool key_reader_lost();
 // A resize found elsewhere (in a screen update) is reported by the next read.
 void key_reader_owe_resize();
 

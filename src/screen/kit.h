@@ -24,11 +24,14 @@
  *
  * Files:
  *   terminal.cpp       terminal set-up and restore, signals, colour support, tone
+ *   curses_start.cpp   curses' start-up output sent in one go
+ *   kit_state.cpp      the kit's state, one record
  *   cp437.cpp          the code page 437 glyph table (pure)
  *   colors.cpp         PC attributes to terminal colours (pure)
  *   window_model.cpp   windows, their cells, z-order, styles, composition (no curses)
  *   render.cpp         the screen composed from the model, changes sent, resize
  *   term_strings.cpp   the terminal's control strings, attribute looks, glyphs
+ *   padding.cpp        the delays of the terminal's strings, as tputs sends them
  *   drawing.cpp        clear, scroll, fills, printing, print_hot, scroll bar
  *   key_codes.cpp      key byte sequences and curses key names to key codes (pure)
  *   key_queue.cpp      the 30-entry queue and the hot-key table (pure)
@@ -338,5 +341,7 @@ void critical_error_handler();
 // attribute of a cell (0 outside the screen).
 std::string screen_text(int row);
 int screen_attr(int row, int col);
-// Forgets every window, zone, queued key and hot key (no terminal only).
+// Gives the kit's whole state back as a program starts with it: windows,
+// zones, queued keys, hot keys, help contexts, pop-up colours (no terminal
+// only). The screen's size stays.
 void kit_reset();

@@ -8,35 +8,27 @@
 #include <vector>
 
 #include "screen/kit.h"
+#include "screen/kit_state.h"
 #include "screen/window_model.h"
 
 namespace kit {
 namespace {
 
-struct Zone {
-    int id = 0;
-    int window = -1; // -1: absolute
-    int top = 0, left = 0, bottom = 0, right = 0;
-    int key = 0;
-};
-
-std::vector<Zone> zones;
-std::vector<std::vector<Zone>> saved;
-int next_id = 1;
-int last_row = 0, last_col = 0;
+// This file's part of the kit's record.
+constexpr ZonesState& Z = the_kit.zones;
 
 int add_zone(int window, int top, int left, int bottom, int right, int key) {
     if (top > bottom || left > right) return 0;
-    Zone zone{next_id++, window, top, left, bottom, right, key};
-    if (next_id > 1000000000) next_id = 1;
-    zones.push_back(zone);
+    Zone zone{Z.next_id++, window, top, left, bottom, right, key};
+    if (Z.next_id > 1000000000) Z.next_id = 1;
+    Z.zones.push_back(zone);
     return zone.id;
 }
 
 } // namespace
 
 bool zone_hit(int row, int col, int* key) {
-    for (auto it = zones.rbegin(); it != zones.rend(); ++it) {
+    for (auto it = Z.zones.rbegin(); it != Z.zones.rend(); ++it) {
         int r = row, c = col;
         if (it->window >= 0) {
             const Window* w = window_at(it->window);
@@ -55,26 +47,21 @@ bool zone_hit(int row, int col, int* key) {
 }
 
 bool zones_empty() {
-    return zones.empty();
+    return Z.zones.empty();
 }
 
 void zones_forget_window(int id) {
     auto forget = [id](std::vector<Zone>& list) {
         std::erase_if(list, [id](const Zone& z) { return z.window == id; });
     };
-    forget(zones);
-    for (auto& list : saved)
+    forget(Z.zones);
+    for (auto& list : Z.saved)
         forget(list);
 }
 
 void set_mouse_position(int row, int col) {
-    last_row = row;
-    last_col = col;
-}
-
-void zones_reset() {
-    zones.clear();
-    saved.clear();
+    Z.last_row = row;
+    Z.last_col = col;
 }
 
 } // namespace kit
@@ -88,7 +75,7 @@ int mouse_zone_add_abs(int top, int left, int bottom, int right, int key) {
 }
 
 void mouse_zone_remove(int zone) {
-    std::erase_if(kit::zones, [zone](const kit::Zone& z) { return z.id == zone; });
+    std::erase_if(kit::Z.zones, [zone](const kit::Zone& z) { return z.id == zone; });
 }
 
 bool mouse_zone_move(int zone, int top, int left, int bottom, int right) {
@@ -101,45 +88,45 @@ bool mouse_zone_move(int zone, int top, int left, int bottom, int right) {
             }
         return false;
     };
-    if (move_in(kit::zones)) return true;
-    for (auto& list : kit::saved)
+    if (move_in(kit::Z.zones)) return true;
+    for (auto& list : kit::Z.saved)
         if (move_in(list)) return true;
     return false;
 }
 
 void mouse_zones_push() {
-    kit::saved.push_back(std::move(kit::zones));
-    kit::zones.clear();
+    kit::Z.saved.push_back(std::move(kit::Z.zones));
+    kit::Z.zones.clear();
 }
 
 void mouse_zones_pop() {
-    if (kit::saved.empty()) {
-        kit::zones.clear();
+    if (kit::Z.saved.empty()) {
+        kit::Z.zones.clear();
         return;
     }
-    kit::zones = std::move(kit::saved.back());
-    kit::saved.pop_back();
+    kit::Z.zones = std::move(kit::Z.saved.back());
+    kit::Z.saved.pop_back();
 }
 
 int mouse_row() {
-    return kit::last_row;
+    return kit::Z.last_row;
 }
 int mouse_col() {
-    return kit::last_col;
+    return kit::Z.last_col;
 }
 
 int mouse_win_row() {
     int r0, c0;
     kit::text_origin(kit::current_window(), &r0, &c0);
-    return kit::last_row - r0;
+    return kit::Z.last_row - r0;
 }
 
 int mouse_win_col() {
     int r0, c0;
     kit::text_origin(kit::current_window(), &r0, &c0);
-    return kit::last_col - c0;
+    return kit::Z.last_col - c0;
 }
 
 void kit::zones_clear() {
-    kit::zones.clear();
+    kit::Z.zones.clear();
 }

@@ -11,7 +11,6 @@ bool zone_hit(int row, int col, int* key);
 bool zones_empty();
 void zones_forget_window(int id);
 void set_mouse_position(int row, int col);
-void zones_reset();
 
 } // namespace kit
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "screen/field_model.h"
 #include "screen/kit.h"
 #include "screen/kit_loop.h"
 #include "screen/popup_frame.h"
@@ -25,11 +26,13 @@ FormLayout form_layout(std::string_view title, const std::vector<FormField>& fie
     int field_width = 0;
     for (const FormField& f : fields) {
         l.label_width = std::max(l.label_width, static_cast<int>(f.label.size()));
-        field_width = std::max(field_width, std::max(f.width, 1));
+        field_width = std::max(field_width, field_cells(f.width, f.type));
     }
     int inner = l.label_width + 2 + field_width + 2;
+    // The prompt and the title with a blank and a line of the frame at
+    // each end, so that neither reaches a corner.
     inner =
-        std::max({inner, static_cast<int>(prompt.size()) + 2, static_cast<int>(title.size()) + 2});
+        std::max({inner, static_cast<int>(prompt.size()) + 4, static_cast<int>(title.size()) + 4});
     l.width = inner + 2;
     l.height = static_cast<int>(fields.size()) + 2;
     return l;
@@ -44,7 +47,7 @@ void draw_form(const std::vector<FormField>& fields, const FormLayout& l, std::s
         win_print(row, 1, c.normal, fields[i].label);
         win_print(row, 1 + static_cast<int>(fields[i].label.size()), c.normal, ":");
         int col = 1 + l.label_width + 2;
-        win_fill(row, col, std::max(fields[i].width, 1), ' ', c.reverse);
+        win_fill(row, col, field_cells(fields[i].width, fields[i].type), ' ', c.reverse);
         win_print(row, col, c.reverse,
                   std::string_view(fields[i].value)
                       .substr(0, static_cast<size_t>(std::max(fields[i].width, 1))));

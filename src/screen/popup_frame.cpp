@@ -8,17 +8,14 @@
 
 #include "screen/kit.h"
 #include "screen/kit_loop.h"
+#include "screen/kit_state.h"
 #include "screen/mouse_zones.h"
 #include "screen/render.h"
 #include "screen/window_model.h"
 
 namespace kit {
-namespace {
-PopupColors colors;
-} // namespace
-
 const PopupColors& popup_colors() {
-    return colors;
+    return the_kit.popup_colors;
 }
 
 int hot_on(int reverse, int bright) {
@@ -46,7 +43,7 @@ Popup::Popup(int r, int c, int height, int width, std::string_view title, const 
     id = win_create(top, left, top + height - 1, left + width - 1);
     if (!id) return;
     win_set_style(STYLE_CLEAR | STYLE_BORDER | STYLE_SHADOW);
-    const PopupColors& use = scheme ? *scheme : colors;
+    const PopupColors& use = scheme ? *scheme : the_kit.popup_colors;
     win_set_colors(use.normal, use.reverse, use.bright, use.border);
     win_set_title(title);
     win_clear();
@@ -87,17 +84,17 @@ void keep_in_view(int current, int visible, int count, int* first) {
 
 void popup_set_colors(int normal, int reverse, int bright, int fourth) {
     // 0 keeps a colour, as for windows.
-    if (normal) kit::colors.normal = normal & 0xFF;
-    if (reverse) kit::colors.reverse = reverse & 0xFF;
-    if (bright) kit::colors.bright = bright & 0xFF;
-    if (fourth) kit::colors.border = fourth & 0xFF;
+    if (normal) kit::the_kit.popup_colors.normal = normal & 0xFF;
+    if (reverse) kit::the_kit.popup_colors.reverse = reverse & 0xFF;
+    if (bright) kit::the_kit.popup_colors.bright = bright & 0xFF;
+    if (fourth) kit::the_kit.popup_colors.border = fourth & 0xFF;
 }
 
 void popup_get_colors(int* normal, int* reverse, int* bright, int* fourth) {
-    if (normal) *normal = kit::colors.normal;
-    if (reverse) *reverse = kit::colors.reverse;
-    if (bright) *bright = kit::colors.bright;
-    if (fourth) *fourth = kit::colors.border;
+    if (normal) *normal = kit::the_kit.popup_colors.normal;
+    if (reverse) *reverse = kit::the_kit.popup_colors.reverse;
+    if (bright) *bright = kit::the_kit.popup_colors.bright;
+    if (fourth) *fourth = kit::the_kit.popup_colors.border;
 }
 
 int popup_open(int row, int col, int height, int width, std::string_view title) {
@@ -111,7 +108,7 @@ int popup_open(int row, int col, int height, int width, std::string_view title) 
         return 0;
     }
     win_set_style(STYLE_CLEAR | STYLE_BORDER | STYLE_SHADOW);
-    const kit::PopupColors& c = kit::colors;
+    const kit::PopupColors& c = kit::the_kit.popup_colors;
     win_set_colors(c.normal, c.reverse, c.bright, c.border);
     win_set_title(title);
     win_clear();

@@ -18,62 +18,26 @@
 #include "screen/colors.h"
 #include "screen/cp437.h"
 #include "screen/key_reader.h"
+#include "screen/kit_state.h"
 #include "screen/term_strings.h"
 #include "screen/terminal.h"
 
 namespace kit {
 namespace {
 
-// A row band to scroll by one before this turn's cells are sent.
-struct BandScroll {
-    int top, bottom, delta;
-};
-
-// Where a window was last seen on the screen, so that a move, a change of
-// stacking or its end redraws the rows it left.
-struct Placed {
-    bool on = false;
-    bool visible = false;
-    int z = -1;
-    int top = 0, bottom = -1, left = 0, right = -1; // its shadow included
-    bool operator==(const Placed&) const = default;
-};
-
-bool active = false;
-TermStrings strings;
-int term_rows = 0, term_cols = 0;
-std::vector<Cell> shown;       // what the terminal shows, row by row
-std::vector<char> row_known;   // rows whose shown cells are known
-std::vector<char> row_dirty;   // rows whose composition may differ from shown
-std::vector<BandScroll> band_scrolls;
-// The band's rows as shown before the turn's only scroll: rows at its ends
-// that the turn leaves as they were are then kept out of the band.
-std::vector<Cell> before_scroll;
-std::vector<char> before_scroll_known;
-std::vector<Cell> line;        // a composed row
-Placed placed[MAX_WINDOWS];
-bool clear_first = false;
-std::string out;
-
-// The terminal's cursor as this turn's output leaves it; -1: not known.
-int at_row = -1, at_col = -1;
-int pen = -1; // the attribute in effect; -1: plain (after the plain string)
-int cursor_row = 0, cursor_col = 0;
-bool cursor_visible = true;
-// Anything to send since the last update. The marking loop and key_wait
-// both update before a key is read; the second finds nothing to do.
-bool flush_needed = true;
+// This file's part of the kit's record.
+constexpr RenderState& R = the_kit.render;
 
 void mark_rows(int top, int bottom) {
     top = std::max(top, 0);
-    bottom = std::min(bottom, term_rows - 1);
+    bottom = std::min(bottom, R.term_rows - 1);
     for (int r = top; r <= bottom; ++r)
-        row_dirty[static_cast<size_t>(r)] = 1;
-    flush_needed = true;
+        R.row_dirty[static_cast<size_t>(r)] = 1;
+    R.flush_needed = true;
 }
 
 void mark_placed(int id) {
-    if (placed[id].on) mark_rows(placed[id].top, placed[id].bottom);
+    if (R.placed[id].on) mark_rows(R.placed[id].top, R.placed[id].bottom);
 }
 
 // Where the window stands now, at position z of the stack.
@@ -86,7 +50,7 @@ Placed placed_now(int id, int z) {
 // Marks the rows the window left and those it takes.
 void replace(int id, int z) {
     mark_placed(id);
-    placed[id] = placed_now(id, z);
+    R.placed[id] = placed_now(id, z);
     mark_placed(id);
 }
 
@@ -98,43 +62,43 @@ int z_position(int id) {
 }
 
 void compose_row(int row) {
-    line.resize(static_cast<size_t>(term_cols));
-    compose_span(row, 0, term_cols, line.data());
+    R.line.resize(static_cast<size_t>(R.term_cols));
+    compose_span(row, 0, R.term_cols, R.line.data());
 }
 
 void go_plain() {
-    if (pen == -1) return;
-    out += strings.plain;
-    pen = -1;
+    if (R.pen == -1) return;
+    R.out += R.strings.plain;
+    R.pen = -1;
 }
 
 void move_to(int row, int col) {
-    if (row == at_row && col == at_col) return;
-    if (!strings.move_keeps_attributes) go_plain();
-    term_move(out, strings, row, col);
-    at_row = row;
-    at_col = col;
+    if (row == R.at_row && col == R.at_col) return;
+    if (!R.strings.move_keeps_attributes) go_plain();
+    term_move(R.out, R.strings, row, col);
+    R.at_row = row;
+    R.at_col = col;
 }
 
 void set_pen(int attr) {
-    if (attr == pen) return;
-    term_pen(out, strings, pen, attr);
-    pen = attr;
+    if (attr == R.pen) return;
+    term_pen(R.out, R.strings, R.pen, attr);
+    R.pen = attr;
 }
 
 // Sent for most cells of a changed row: the usual case (the cursor there
 // already, the pen set, a one-byte glyph) is kept short.
 [[gnu::always_inline]] inline void send_cell(int row, int col, Cell cell) {
-    if (row != at_row || col != at_col) move_to(row, col);
-    if (cell.attr != pen) set_pen(cell.attr);
-    const std::string& glyph = strings.glyph[cell.ch];
+    if (row != R.at_row || col != R.at_col) move_to(row, col);
+    if (cell.look() != R.pen) set_pen(cell.look());
+    const std::string& glyph = R.strings.glyph[cell.ch];
     if (glyph.size() == 1)
-        out.push_back(glyph[0]);
+        R.out.push_back(glyph[0]);
     else
-        out += glyph;
+        R.out += glyph;
     // In the last column the cursor waits there (or has wrapped): where it
     // is next is not relied on.
-    if (++at_col >= term_cols) at_row = at_col = -1;
+    if (++R.at_col >= R.term_cols) R.at_row = R.at_col = -1;
 }
 
 // The bottom right cell of a terminal whose cursor wraps (and so scrolls
@@ -143,61 +107,61 @@ void set_pen(int attr) {
 // insert, the cell is left as it is.
 void send_bottom_right(int row, int c, Cell want, Cell* have) {
     have[c] = want;
-    if (c < 1 || strings.insert_before.empty()) return;
-    const Cell left = line[static_cast<size_t>(c - 1)];
+    if (c < 1 || R.strings.insert_before.empty()) return;
+    const Cell left = R.line[static_cast<size_t>(c - 1)];
     send_cell(row, c - 1, want);
     move_to(row, c - 1);
-    set_pen(left.attr);
-    out += strings.insert_before;
-    out += strings.glyph[left.ch];
-    out += strings.insert_after;
+    set_pen(left.look());
+    R.out += R.strings.insert_before;
+    R.out += R.strings.glyph[left.ch];
+    R.out += R.strings.insert_after;
     have[c - 1] = left;
-    at_row = at_col = -1;
+    R.at_row = R.at_col = -1;
 }
 
 // Where the composed row's closing run of blanks starts when the terminal
 // can clear it as it is (no video attribute, and the colours a clear
 // gives); term_cols when it cannot, or the run is too short to gain.
 int clearable_tail() {
-    const Cell last = line[static_cast<size_t>(term_cols - 1)];
-    const TermStrings::Look& look = strings.look[last.attr];
-    if (strings.clear_to_end.empty() || last.ch != ' ' || look.on != 0 ||
-        !(look.own_colours || strings.clear_keeps_background))
-        return term_cols;
-    int c = term_cols - 1;
-    while (c > 0 && line[static_cast<size_t>(c - 1)] == last)
+    const Cell last = R.line[static_cast<size_t>(R.term_cols - 1)];
+    const TermStrings::Look& look = R.strings.look[last.look()];
+    if (R.strings.clear_to_end.empty() || last.ch != ' ' || look.on != 0 ||
+        !(look.own_colours || R.strings.clear_keeps_background))
+        return R.term_cols;
+    int c = R.term_cols - 1;
+    while (c > 0 && R.line[static_cast<size_t>(c - 1)] == last)
         --c;
-    return term_cols - c > 4 ? c : term_cols;
+    return R.term_cols - c > 4 ? c : R.term_cols;
 }
 
 // Sends the cells of the composed row that differ from what is shown. A
 // short gap between changes is written over rather than jumped.
 void send_row(int row) {
-    Cell* have = &shown[static_cast<size_t>(row) * term_cols];
-    const bool known = row_known[static_cast<size_t>(row)] != 0;
-    row_known[static_cast<size_t>(row)] = 1;
+    Cell* have = &R.shown[static_cast<size_t>(row) * R.term_cols];
+    const bool known = R.row_known[static_cast<size_t>(row)] != 0;
+    R.row_known[static_cast<size_t>(row)] = 1;
     const int blank_tail = clearable_tail();
-    for (int c = 0; c < term_cols; ++c) {
-        Cell want = line[static_cast<size_t>(c)];
+    for (int c = 0; c < R.term_cols; ++c) {
+        Cell want = R.line[static_cast<size_t>(c)];
         if (known && want == have[c]) continue;
         if (c >= blank_tail) { // the rest of the row is this blank
             move_to(row, c);
-            set_pen(want.attr);
-            out += strings.clear_to_end;
-            std::fill(have + c, have + term_cols, want);
+            set_pen(want.look());
+            R.out += R.strings.clear_to_end;
+            std::fill(have + c, have + R.term_cols, want);
             return;
         }
-        if (row == term_rows - 1 && c == term_cols - 1 && strings.auto_margin &&
-            !strings.wrap_waits) {
+        if (row == R.term_rows - 1 && c == R.term_cols - 1 && R.strings.auto_margin &&
+            !R.strings.wrap_waits) {
             send_bottom_right(row, c, want, have);
             continue;
         }
-        if (at_row == row && at_col < c && c - at_col <= 4) {
+        if (R.at_row == row && R.at_col < c && c - R.at_col <= 4) {
             bool same_pen = true;
-            for (int g = at_col; g < c; ++g)
-                same_pen &= have[g].attr == pen;
+            for (int g = R.at_col; g < c; ++g)
+                same_pen &= have[g].look() == R.pen;
             if (same_pen)
-                for (int g = at_col; g < c; ++g)
+                for (int g = R.at_col; g < c; ++g)
                     send_cell(row, g, have[g]);
         }
         send_cell(row, c, want);
@@ -207,33 +171,33 @@ void send_row(int row) {
 
 void send_band_scroll(const BandScroll& band) {
     go_plain(); // the freed row takes the pen's background
-    term_band(out, strings, band.top, band.bottom);
+    term_band(R.out, R.strings, band.top, band.bottom);
     if (band.delta < 0) {
-        term_move(out, strings, band.bottom, 0);
-        out += strings.scroll_up;
+        term_move(R.out, R.strings, band.bottom, 0);
+        R.out += R.strings.scroll_up;
     } else {
-        term_move(out, strings, band.top, 0);
-        out += strings.scroll_down;
+        term_move(R.out, R.strings, band.top, 0);
+        R.out += R.strings.scroll_down;
     }
-    term_band(out, strings, 0, term_rows - 1);
-    at_row = at_col = -1;
+    term_band(R.out, R.strings, 0, R.term_rows - 1);
+    R.at_row = R.at_col = -1;
 }
 
 // Whether row `row` of the band composes as it was shown before the scroll.
 bool stays_as_before(const BandScroll& band, int row) {
     const size_t i = static_cast<size_t>(row - band.top);
-    if (!before_scroll_known[i]) return false;
+    if (!R.before_scroll_known[i]) return false;
     compose_row(row);
-    return std::equal(line.begin(), line.end(),
-                      before_scroll.begin() + static_cast<long>(i * static_cast<size_t>(term_cols)));
+    return std::equal(R.line.begin(), R.line.end(),
+                      R.before_scroll.begin() + static_cast<long>(i * static_cast<size_t>(R.term_cols)));
 }
 
 // Puts back what row `row` showed before the scroll (the terminal keeps it).
 void keep_as_before(const BandScroll& band, int row) {
-    const size_t i = static_cast<size_t>(row - band.top), width = static_cast<size_t>(term_cols);
-    std::copy_n(before_scroll.begin() + static_cast<long>(i * width), width,
-                shown.begin() + static_cast<long>(static_cast<size_t>(row) * width));
-    row_known[static_cast<size_t>(row)] = before_scroll_known[i];
+    const size_t i = static_cast<size_t>(row - band.top), width = static_cast<size_t>(R.term_cols);
+    std::copy_n(R.before_scroll.begin() + static_cast<long>(i * width), width,
+                R.shown.begin() + static_cast<long>(static_cast<size_t>(row) * width));
+    R.row_known[static_cast<size_t>(row)] = R.before_scroll_known[i];
 }
 
 // The turn's only scroll, narrowed to leave out the rows at its ends that
@@ -250,7 +214,7 @@ void narrow_band(BandScroll& band) {
     if (bottom - top < 1) {
         for (int r = band.top; r <= band.bottom; ++r) {
             keep_as_before(band, r);
-            row_dirty[static_cast<size_t>(r)] = 1;
+            R.row_dirty[static_cast<size_t>(r)] = 1;
         }
         band.top = band.bottom + 1; // nothing to scroll
         return;
@@ -261,15 +225,15 @@ void narrow_band(BandScroll& band) {
         keep_as_before(band, r);
     // Rows inside move as before; only the freed row is another.
     size_t freed = static_cast<size_t>(band.delta < 0 ? bottom : top);
-    row_known[freed] = 0;
-    row_dirty[freed] = 1;
+    R.row_known[freed] = 0;
+    R.row_dirty[freed] = 1;
     band.top = top;
     band.bottom = bottom;
 }
 
 void write_out() {
-    const char* p = out.data();
-    size_t left = out.size();
+    const char* p = R.out.data();
+    size_t left = R.out.size();
     int fd = term_fd();
     while (left > 0 && fd >= 0) {
         ssize_t n = write(fd, p, left);
@@ -278,7 +242,7 @@ void write_out() {
         p += n;
         left -= static_cast<size_t>(n);
     }
-    out.resize(0);
+    R.out.resize(0);
 }
 
 // Whether a window above the given one covers any of its rows (its shadow
@@ -310,110 +274,110 @@ template <class T> void shift_rows(std::vector<T>& v, size_t width, int top, int
 } // namespace
 
 bool term_active() {
-    return active;
+    return R.active;
 }
 
 void render_start() {
-    active = true;
-    flush_needed = true;
-    term_strings_load(strings, term_colors(), term_utf8());
+    R.active = true;
+    R.flush_needed = true;
+    term_strings_load(R.strings, term_colors(), term_utf8());
 }
 
 void render_stop() {
-    if (active) {
+    if (R.active) {
         // The terminal is handed back with the pen plain and the cursor on
         // the last row, where curses' end expects it.
         go_plain();
-        if (term_rows > 0) term_move(out, strings, term_rows - 1, 0);
+        if (R.term_rows > 0) term_move(R.out, R.strings, R.term_rows - 1, 0);
         write_out();
     }
-    for (Placed& p : placed)
+    for (Placed& p : R.placed)
         p = Placed{};
-    active = false;
+    R.active = false;
 }
 
 void render_cell(int id, int r) {
-    if (!active) return;
+    if (!R.active) return;
     const Window* w = window_at(id);
     if (!w) return;
     int row = w->top + r;
-    if (row < 0 || row >= term_rows) return;
-    row_dirty[static_cast<size_t>(row)] = 1;
-    flush_needed = true;
+    if (row < 0 || row >= R.term_rows) return;
+    R.row_dirty[static_cast<size_t>(row)] = 1;
+    R.flush_needed = true;
 }
 
 void render_scroll(int id, int delta) {
-    if (!active) return;
+    if (!R.active) return;
     const Window* w = window_at(id);
     if (!w || !w->visible()) return;
-    const bool band = strings.can_scroll_band && w->left == 0 && w->right == term_cols - 1 &&
-                      w->top >= 0 && w->bottom < term_rows && w->top < w->bottom &&
+    const bool band = R.strings.can_scroll_band && w->left == 0 && w->right == R.term_cols - 1 &&
+                      w->top >= 0 && w->bottom < R.term_rows && w->top < w->bottom &&
                       !covered_above(id, *w);
     if (!band) {
         mark_rows(w->top, w->bottom);
         return;
     }
-    const size_t width = static_cast<size_t>(term_cols);
-    if (band_scrolls.empty()) {
-        before_scroll.assign(shown.begin() + static_cast<long>(width * w->top),
-                             shown.begin() + static_cast<long>(width * (w->bottom + 1)));
-        before_scroll_known.assign(row_known.begin() + w->top, row_known.begin() + w->bottom + 1);
+    const size_t width = static_cast<size_t>(R.term_cols);
+    if (R.band_scrolls.empty()) {
+        R.before_scroll.assign(R.shown.begin() + static_cast<long>(width * w->top),
+                             R.shown.begin() + static_cast<long>(width * (w->bottom + 1)));
+        R.before_scroll_known.assign(R.row_known.begin() + w->top, R.row_known.begin() + w->bottom + 1);
     }
     // The terminal's rows move as the window's did: what is shown moves
     // with them, and so do the marks of rows still to be sent.
-    shift_rows(shown, width, w->top, w->bottom, delta);
-    shift_rows(row_known, 1, w->top, w->bottom, delta);
-    shift_rows(row_dirty, 1, w->top, w->bottom, delta);
+    shift_rows(R.shown, width, w->top, w->bottom, delta);
+    shift_rows(R.row_known, 1, w->top, w->bottom, delta);
+    shift_rows(R.row_dirty, 1, w->top, w->bottom, delta);
     size_t freed = static_cast<size_t>(delta < 0 ? w->bottom : w->top);
-    row_known[freed] = 0;
-    row_dirty[freed] = 1;
-    band_scrolls.push_back(BandScroll{w->top, w->bottom, delta});
-    flush_needed = true;
+    R.row_known[freed] = 0;
+    R.row_dirty[freed] = 1;
+    R.band_scrolls.push_back(BandScroll{w->top, w->bottom, delta});
+    R.flush_needed = true;
 }
 
 void render_window(int id) {
-    if (active) replace(id, z_position(id));
+    if (R.active) replace(id, z_position(id));
 }
 
 void render_forget(int id) {
     if (id < 0 || id >= MAX_WINDOWS) return;
-    if (active) mark_placed(id);
-    placed[id] = Placed{};
-    flush_needed = true;
+    if (R.active) mark_placed(id);
+    R.placed[id] = Placed{};
+    R.flush_needed = true;
 }
 
 void render_restack() {
-    if (!active) return;
+    if (!R.active) return;
     const std::vector<int>& z = z_order();
     bool in_z[MAX_WINDOWS] = {};
     for (size_t i = 0; i < z.size(); ++i) {
         int id = z[i];
         in_z[id] = true;
-        if (window_at(id) && !(placed[id] == placed_now(id, static_cast<int>(i))))
+        if (window_at(id) && !(R.placed[id] == placed_now(id, static_cast<int>(i))))
             replace(id, static_cast<int>(i));
     }
     for (int id = 0; id < MAX_WINDOWS; ++id)
-        if (!in_z[id] && placed[id].on) render_forget(id);
+        if (!in_z[id] && R.placed[id].on) render_forget(id);
 }
 
 void render_rebuild() {
-    if (!active) return;
-    term_rows = std::max(LINES, 0);
-    term_cols = std::max(COLS, 0);
-    const size_t rows = static_cast<size_t>(term_rows);
-    shown.assign(rows * static_cast<size_t>(term_cols), Cell{});
-    row_known.assign(rows, 0);
-    row_dirty.assign(rows, 1);
-    band_scrolls.clear();
-    clear_first = true;
-    flush_needed = true;
-    for (Placed& p : placed)
+    if (!R.active) return;
+    R.term_rows = std::max(LINES, 0);
+    R.term_cols = std::max(COLS, 0);
+    const size_t rows = static_cast<size_t>(R.term_rows);
+    R.shown.assign(rows * static_cast<size_t>(R.term_cols), Cell{});
+    R.row_known.assign(rows, 0);
+    R.row_dirty.assign(rows, 1);
+    R.band_scrolls.clear();
+    R.clear_first = true;
+    R.flush_needed = true;
+    for (Placed& p : R.placed)
         p = Placed{};
     render_restack();
 }
 
 void render_flush() {
-    if (!active) return;
+    if (!R.active) return;
     if (take_signalled_resize()) {
         // The windows are drawn again at once, cut to the new size, and
         // laid out anew when the resize key this owes is read.
@@ -421,28 +385,28 @@ void render_flush() {
         render_rebuild();
         key_reader_owe_resize();
     }
-    if (!flush_needed) return;
-    flush_needed = false;
-    if (clear_first) { // from plain, whatever the pen was
-        out += strings.plain;
-        pen = -1;
-        out += strings.clear_all;
-        clear_first = false;
-        at_row = at_col = -1;
+    if (!R.flush_needed) return;
+    R.flush_needed = false;
+    if (R.clear_first) { // from plain, whatever the pen was
+        R.out += R.strings.plain;
+        R.pen = -1;
+        R.out += R.strings.clear_all;
+        R.clear_first = false;
+        R.at_row = R.at_col = -1;
     }
-    if (band_scrolls.size() == 1) narrow_band(band_scrolls[0]);
-    for (const BandScroll& band : band_scrolls)
+    if (R.band_scrolls.size() == 1) narrow_band(R.band_scrolls[0]);
+    for (const BandScroll& band : R.band_scrolls)
         if (band.top < band.bottom) send_band_scroll(band);
-    band_scrolls.clear();
-    for (int row = 0; row < term_rows; ++row) {
-        if (!row_dirty[static_cast<size_t>(row)]) continue;
-        row_dirty[static_cast<size_t>(row)] = 0;
+    R.band_scrolls.clear();
+    for (int row = 0; row < R.term_rows; ++row) {
+        if (!R.row_dirty[static_cast<size_t>(row)]) continue;
+        R.row_dirty[static_cast<size_t>(row)] = 0;
         compose_row(row);
         send_row(row);
     }
-    if (cursor_visible && cursor_row >= 0 && cursor_row < term_rows && cursor_col >= 0 &&
-        cursor_col < term_cols)
-        move_to(cursor_row, cursor_col);
+    if (R.cursor_visible && R.cursor_row >= 0 && R.cursor_row < R.term_rows && R.cursor_col >= 0 &&
+        R.cursor_col < R.term_cols)
+        move_to(R.cursor_row, R.cursor_col);
     // Curses writes between updates (the bell, mouse and keypad modes) and
     // at its end as if nothing were set: leave nothing set.
     go_plain();
@@ -451,9 +415,9 @@ void render_flush() {
 
 std::string terminal_row_text(int row) {
     std::string text;
-    if (!active || row < 0 || row >= term_rows) return text;
-    for (int col = 0; col < term_cols; ++col) {
-        Cell cell = shown[static_cast<size_t>(row) * term_cols + col];
+    if (!R.active || row < 0 || row >= R.term_rows) return text;
+    for (int col = 0; col < R.term_cols; ++col) {
+        Cell cell = R.shown[static_cast<size_t>(row) * R.term_cols + col];
         char32_t ch = term_utf8() ? cp437_unicode(cell.ch) : static_cast<char32_t>(cp437_ascii(cell.ch));
         text.push_back(ch > 0 && ch < 0x80 ? static_cast<char>(ch) : '?');
     }
@@ -461,28 +425,33 @@ std::string terminal_row_text(int row) {
 }
 
 bool terminal_cell_colors(int row, int col, int* fg, int* bg) {
-    if (!active || row < 0 || row >= term_rows || col < 0 || col >= term_cols) return false;
-    Cell cell = shown[static_cast<size_t>(row) * term_cols + col];
-    CursesLook look = look_for_attribute(cell.attr, term_colors());
+    if (!R.active || row < 0 || row >= R.term_rows || col < 0 || col >= R.term_cols) return false;
+    Cell cell = R.shown[static_cast<size_t>(row) * R.term_cols + col];
+    AttributeLook look = look_for_attribute(cell.attr, term_colors());
     *fg = term_colors() == DEPTH_MONO ? 7 : look.fg;
     *bg = term_colors() == DEPTH_MONO ? 0 : look.bg;
     return true;
 }
 
 void render_cursor(int abs_row, int abs_col) {
-    if (abs_row != cursor_row || abs_col != cursor_col) flush_needed = true;
-    cursor_row = abs_row;
-    cursor_col = abs_col;
+    if (abs_row != R.cursor_row || abs_col != R.cursor_col) R.flush_needed = true;
+    R.cursor_row = abs_row;
+    R.cursor_col = abs_col;
 }
 
 void render_cursor_visible(bool visible) {
-    if (visible != cursor_visible) flush_needed = true;
-    cursor_visible = visible;
-    if (active) curs_set(visible ? 1 : 0);
+    if (visible != R.cursor_visible) R.flush_needed = true;
+    R.cursor_visible = visible;
+    if (R.active) curs_set(visible ? 1 : 0);
 }
 
 bool render_cursor_is_visible() {
-    return cursor_visible;
+    return R.cursor_visible;
+}
+
+void render_cursor_at(int* abs_row, int* abs_col) {
+    *abs_row = R.cursor_row;
+    *abs_col = R.cursor_col;
 }
 
 } // namespace kit

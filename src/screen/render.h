@@ -22,5 +22,7 @@ void render_flush();        // the changed rows and the cursor, in one write
 void render_cursor(int abs_row, int abs_col);
 void render_cursor_visible(bool visible);
 bool render_cursor_is_visible();
+// Where the cursor is to stand, absolute.
+void render_cursor_at(int* abs_row, int* abs_col);
 
 } // namespace kit

@@ -10,9 +10,12 @@
 #include <string>
 #include <utility>
 
+#include "screen/padding.h"
+
 namespace kit {
 
 struct TermStrings {
+    PadRules pad; // how the description's delays are sent
     // Screen control; empty when the terminal lacks it.
     std::string clear_all;     // the whole screen, cursor home
     std::string scroll_up;     // at a band's bottom row: its rows up by one
@@ -40,7 +43,7 @@ struct TermStrings {
         std::string colours;
         std::string whole; // from plain
     };
-    Look look[256];
+    Look look[512]; // by Cell::look: the attribute, and its hot form from 0x100
     // Parameterised strings, expanded as they are sent.
     std::string move_template, band_template;
     bool move_is_ansi = false;
@@ -56,9 +59,11 @@ struct TermStrings {
 // DEPTH_ of colors.h) and for a UTF-8 or an ASCII terminal.
 void term_strings_load(TermStrings& strings, int depth, bool utf8);
 
-// Appends what changes the pen from attribute `from` (-1: plain) to `to`:
+// Appends what changes the pen from look `from` (-1: plain) to `to`:
 // only the differences where nothing has to be turned off.
 void term_pen(std::string& out, const TermStrings& strings, int from, int to);
+// A parameterised string of the description expanded, its delays honoured.
+std::string term_expanded(const TermStrings& strings, const std::string& format, long a, long b);
 // Appends the cursor movement to (row, col), counted from 0.
 void term_move(std::string& out, const TermStrings& strings, int row, int col);
 // Appends the setting of the band of rows top..bottom that scrolls.

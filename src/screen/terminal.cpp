@@ -9,12 +9,14 @@
 #include <cstring>
 #include <curses.h>
 #include <langinfo.h>
+#include <string>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "screen/colors.h"
 #include "screen/kit.h"
+#include "screen/padding.h"
 #include "screen/render.h"
 #include "screen/terminal.h"
 
@@ -65,10 +67,10 @@ void on_fatal_signal(int sig) {
 
 void add_restore_text(const char* text) {
     if (!text || text == reinterpret_cast<char*>(-1)) return;
-    size_t n = std::strlen(text);
-    if (restore_length + n >= sizeof restore_text) return;
-    std::memcpy(restore_text + restore_length, text, n);
-    restore_length += n;
+    const std::string sent = padded(text, pad_rules_of_terminal());
+    if (restore_length + sent.size() >= sizeof restore_text) return;
+    std::memcpy(restore_text + restore_length, sent.data(), sent.size());
+    restore_length += sent.size();
 }
 
 // Xterm and the terminals that follow it are asked to send Esc before a key
@@ -293,7 +295,7 @@ int kit::video_init_on(const char* term_type, std::FILE* out, std::FILE* in) {
     noecho();
     nonl();
     keypad(stdscr, TRUE);
-    batch_screen_output(); // before anything is drawn
+    finish_curses_start(); // before anything is drawn
     set_escdelay(escape_delay());
     mouseinterval(0);
     colors = 0;

@@ -1,5 +1,5 @@
 /*
- * What the kit's curses files share about the running terminal. Internal.
+ * What the kit's files share about the running terminal. Internal.
  */
 #pragma once
 
@@ -12,8 +12,10 @@ namespace kit {
 // that run the kit on a pseudo-terminal.
 int video_init_on(const char* term_type, std::FILE* out, std::FILE* in);
 
-// One write per screen update from curses; called once, before drawing.
-void batch_screen_output();
+// Sends curses' start-up output (keypad mode, the first clear) at once and
+// leaves curses no reason to write or look for keys again until the end;
+// called once, before the kit draws anything.
+void finish_curses_start();
 
 bool term_utf8();
 int term_colors(); // colours in use; 0: none (monochrome mapping)
@@ -33,10 +35,10 @@ bool take_signalled_resize();
 bool terminal_size_changed();
 // Takes the terminal's new size after KEY_RESIZE and redraws from the model.
 void terminal_resized();
-// What curses holds as sent to the terminal on a screen row, ASCII kept and
+// What the kit has sent to the terminal on a screen row, ASCII kept and
 // any other character as '?'; for tests on a pseudo-terminal.
 std::string terminal_row_text(int row);
-// The curses colours a cell was last sent in; false without a terminal.
+// The colour numbers a cell was last sent in; false without a terminal.
 bool terminal_cell_colors(int row, int col, int* fg, int* bg);
 
 } // namespace kit

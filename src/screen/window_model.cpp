@@ -4,6 +4,7 @@
  */
 #include "screen/window_model.h"
 
+#include "screen/kit_state.h"
 #include "screen/render.h"
 
 namespace kit {
@@ -12,28 +13,21 @@ void zones_forget_window(int id); // mouse_zones.cpp
 
 namespace {
 
-Window windows[MAX_WINDOWS];
-std::vector<int> z; // bottom first; window 0 always at the bottom
-int current = 0;
-std::vector<int> pushed;
-int default_style = 0;
-long next_serial = 1;
-int rows = 25, cols = 80;
-bool started = false;
-bool maybe_unshown = false; // a window has been made that may not be shown yet
+// This file's part of the kit's record.
+constexpr WindowsState& W = the_kit.windows;
 
 void start() {
-    if (started) return;
-    started = true;
-    Window& w = windows[0];
+    if (W.started) return;
+    W.started = true;
+    Window& w = W.windows[0];
     w.used = true;
     w.shown = true;
     w.top = 0;
     w.left = 0;
-    w.bottom = rows - 1;
-    w.right = cols - 1;
-    w.cells.assign(static_cast<size_t>(rows) * cols, Cell{});
-    z = {0};
+    w.bottom = W.rows - 1;
+    w.right = W.cols - 1;
+    w.cells.assign(static_cast<size_t>(W.rows) * W.cols, Cell{});
+    W.z = {0};
 }
 
 void resize_cells(Window& w, int new_height, int new_width, Cell blank) {
@@ -48,9 +42,9 @@ void resize_cells(Window& w, int new_height, int new_width, Cell blank) {
 }
 
 void remove_from_z(int id) {
-    for (size_t i = 0; i < z.size(); ++i)
-        if (z[i] == id) {
-            z.erase(z.begin() + static_cast<long>(i));
+    for (size_t i = 0; i < W.z.size(); ++i)
+        if (W.z[i] == id) {
+            W.z.erase(W.z.begin() + static_cast<long>(i));
             return;
         }
 }
@@ -59,8 +53,8 @@ int most_recent_window() {
     int best = 0;
     long serial = -1;
     for (int i = 1; i < MAX_WINDOWS; ++i)
-        if (windows[i].used && windows[i].shown && windows[i].serial > serial) {
-            serial = windows[i].serial;
+        if (W.windows[i].used && W.windows[i].shown && W.windows[i].serial > serial) {
+            serial = W.windows[i].serial;
             best = i;
         }
     return best;
@@ -70,42 +64,42 @@ int most_recent_window() {
 
 Window* window_at(int id) {
     start();
-    if (id < 0 || id >= MAX_WINDOWS || !windows[id].used) return nullptr;
-    return &windows[id];
+    if (id < 0 || id >= MAX_WINDOWS || !W.windows[id].used) return nullptr;
+    return &W.windows[id];
 }
 
 int current_id() {
     start();
-    return current;
+    return W.current;
 }
 
 Window& current_window() {
     start();
-    return windows[current];
+    return W.windows[W.current];
 }
 
 const std::vector<int>& z_order() {
     start();
-    return z;
+    return W.z;
 }
 
 int screen_rows() {
-    return rows;
+    return W.rows;
 }
 int screen_cols() {
-    return cols;
+    return W.cols;
 }
 
 void set_screen_size(int new_rows, int new_cols) {
     start();
     if (new_rows < 1) new_rows = 1;
     if (new_cols < 1) new_cols = 1;
-    Window& w = windows[0];
+    Window& w = W.windows[0];
     resize_cells(w, new_rows, new_cols, Cell{' ', static_cast<unsigned char>(w.normal)});
-    rows = new_rows;
-    cols = new_cols;
-    w.bottom = rows - 1;
-    w.right = cols - 1;
+    W.rows = new_rows;
+    W.cols = new_cols;
+    w.bottom = W.rows - 1;
+    w.right = W.cols - 1;
 }
 
 void text_origin(const Window& w, int* row, int* col) {
@@ -117,8 +111,8 @@ void compose_span(int row, int col, int count, Cell* out) {
     start();
     std::fill(out, out + count, Cell{});
     const int last = col + count - 1;
-    for (int id : z) { // bottom first: each window covers what lies below
-        const Window& w = windows[id];
+    for (int id : W.z) { // bottom first: each window covers what lies below
+        const Window& w = W.windows[id];
         if (!w.visible()) continue;
         const int first = std::max(w.left, col), end = std::min(w.right, last) + 1;
         if (row >= w.top && row <= w.bottom && first < end) {
@@ -130,7 +124,7 @@ void compose_span(int row, int col, int count, Cell* out) {
         if (!w.has_shadow() || row <= w.top || row > w.outer_bottom()) continue;
         const int from = row == w.outer_bottom() ? w.left + 2 : w.right + 1;
         for (int c = std::max(from, col); c <= std::min(w.outer_right(), last); ++c)
-            out[c - col].attr = 0x08;
+            out[c - col] = Cell{out[c - col].ch, 0x08, false};
     }
 }
 
@@ -140,16 +134,16 @@ Cell compose_cell(int row, int col) {
     return cell;
 }
 
-void put_cell(int id, int r, int c, unsigned char ch, int attr) {
+void put_cell(int id, int r, int c, unsigned char ch, int attr, bool hot) {
     Window* w = window_at(id);
     if (!w || r < 0 || c < 0 || r >= w->height() || c >= w->width()) return;
     Cell& cell = w->cells[static_cast<size_t>(r) * w->width() + c];
     // A cell that stays the same marks nothing: a key that moves the cursor
     // bar redraws the list, and only the rows whose cells changed are
     // composed and compared again.
-    if (cell.ch == ch && cell.attr == static_cast<unsigned char>(attr)) return;
-    cell.ch = ch;
-    cell.attr = static_cast<unsigned char>(attr);
+    const Cell now{ch, static_cast<unsigned char>(attr), hot};
+    if (cell == now) return;
+    cell = now;
     if (w->shown) render_cell(id, r);
 }
 
@@ -197,11 +191,11 @@ Cell get_cell(int id, int r, int c) {
     return w->cells[static_cast<size_t>(r) * w->width() + c];
 }
 
-void put_text_cell(int id, int row, int col, unsigned char ch, int attr) {
+void put_text_cell(int id, int row, int col, unsigned char ch, int attr, bool hot) {
     Window* w = window_at(id);
     if (!w || row < 0 || col < 0 || row >= w->text_rows() || col >= w->text_cols()) return;
     if (attr == 0) attr = w->normal;
-    put_cell(id, row + w->inset(), col + w->inset(), ch, attr);
+    put_cell(id, row + w->inset(), col + w->inset(), ch, attr, hot);
 }
 
 void put_text_run(int id, int row, long col, const unsigned char* text, unsigned char fill, long n,
@@ -220,9 +214,9 @@ void put_text_run(int id, int row, long col, const unsigned char* text, unsigned
     for (long c = first; c <= last; ++c) {
         unsigned char ch = text ? text[c - col] : fill;
         Cell& cell = cells[c];
-        if (cell.ch == ch && cell.attr == a) continue; // as put_cell: unchanged cells stay
-        cell.ch = ch;
-        cell.attr = a;
+        const Cell now{ch, a, false};
+        if (cell == now) continue; // as put_cell: unchanged cells stay
+        cell = now;
         changed = true;
     }
     if (changed && w->shown) render_cell(id, row + in);
@@ -270,7 +264,7 @@ void ensure_shown(int id) {
                          &w->cells[static_cast<size_t>(r) * w->width()]);
     }
     w->shown = true;
-    z.push_back(id);
+    W.z.push_back(id);
     draw_frame(id);
     render_window(id);
     render_restack();
@@ -278,10 +272,10 @@ void ensure_shown(int id) {
 
 void show_all_pending() {
     start();
-    if (!maybe_unshown) return; // no window made since the last look
-    maybe_unshown = false;
+    if (!W.maybe_unshown) return; // no window made since the last look
+    W.maybe_unshown = false;
     for (int i = 1; i < MAX_WINDOWS; ++i)
-        if (windows[i].used && !windows[i].shown) ensure_shown(i);
+        if (W.windows[i].used && !W.windows[i].shown) ensure_shown(i);
 }
 
 } // namespace kit
@@ -294,31 +288,31 @@ int win_create(int top, int left, int bottom, int right) {
     if (bottom - top > 1000 || right - left > 1000) return 0;
     int id = 0;
     for (int i = 1; i < kit::MAX_WINDOWS; ++i)
-        if (!kit::windows[i].used) {
+        if (!kit::W.windows[i].used) {
             id = i;
             break;
         }
     if (id == 0) return 0;
-    kit::ensure_shown(kit::current); // the window that was current shows now
-    kit::Window& w = kit::windows[id];
+    kit::ensure_shown(kit::W.current); // the window that was current shows now
+    kit::Window& w = kit::W.windows[id];
     w = kit::Window{};
     w.used = true;
     w.top = top;
     w.left = left;
     w.bottom = bottom;
     w.right = right;
-    w.style = kit::default_style;
+    w.style = kit::W.default_style;
     w.cells.assign(static_cast<size_t>(w.height()) * w.width(), kit::Cell{});
-    w.serial = kit::next_serial++;
-    kit::current = id;
-    kit::maybe_unshown = true;
+    w.serial = kit::W.next_serial++;
+    kit::W.current = id;
+    kit::W.maybe_unshown = true;
     return id;
 }
 
 void win_select(int id) {
-    if (!window_at(id) || id == kit::current) return;
-    kit::ensure_shown(kit::current);
-    kit::current = id;
+    if (!window_at(id) || id == kit::W.current) return;
+    kit::ensure_shown(kit::W.current);
+    kit::W.current = id;
 }
 
 int win_current() {
@@ -333,46 +327,46 @@ void win_destroy(int id) {
     kit::remove_from_z(id);
     kit::render_forget(id);
     *w = kit::Window{};
-    if (kit::current == id) kit::current = kit::most_recent_window();
+    if (kit::W.current == id) kit::W.current = kit::most_recent_window();
     kit::render_restack();
 }
 
 void win_push() {
     kit::start();
-    if (kit::pushed.size() >= 64) kit::pushed.erase(kit::pushed.begin());
-    kit::pushed.push_back(kit::current);
+    if (kit::W.pushed.size() >= 64) kit::W.pushed.erase(kit::W.pushed.begin());
+    kit::W.pushed.push_back(kit::W.current);
 }
 
 void win_pop() {
-    if (kit::pushed.empty()) return;
-    int id = kit::pushed.back();
-    kit::pushed.pop_back();
+    if (kit::W.pushed.empty()) return;
+    int id = kit::W.pushed.back();
+    kit::W.pushed.pop_back();
     if (window_at(id)) win_select(id);
 }
 
 void win_set_style(int style) {
     kit::Window& w = kit::current_window();
-    if (kit::current == 0) return; // the full screen has no frame
+    if (kit::W.current == 0) return; // the full screen has no frame
     int old_inset = w.inset();
     w.style = style;
     if (!w.shown) return;
     if (old_inset && !w.inset()) { // the border cells become text
         for (int c = 0; c < w.width(); ++c) {
-            kit::put_cell(kit::current, 0, c, ' ', w.normal);
-            kit::put_cell(kit::current, w.height() - 1, c, ' ', w.normal);
+            kit::put_cell(kit::W.current, 0, c, ' ', w.normal);
+            kit::put_cell(kit::W.current, w.height() - 1, c, ' ', w.normal);
         }
         for (int r = 0; r < w.height(); ++r) {
-            kit::put_cell(kit::current, r, 0, ' ', w.normal);
-            kit::put_cell(kit::current, r, w.width() - 1, ' ', w.normal);
+            kit::put_cell(kit::W.current, r, 0, ' ', w.normal);
+            kit::put_cell(kit::W.current, r, w.width() - 1, ' ', w.normal);
         }
     }
-    kit::draw_frame(kit::current);
-    kit::render_window(kit::current);
+    kit::draw_frame(kit::W.current);
+    kit::render_window(kit::W.current);
     kit::render_restack();
 }
 
 void win_default_style(int style) {
-    kit::default_style = style;
+    kit::W.default_style = style;
 }
 
 void win_set_colors(int normal, int reverse, int bright, int border) {
@@ -381,7 +375,7 @@ void win_set_colors(int normal, int reverse, int bright, int border) {
     if (reverse) w.reverse = reverse & 0xFF;
     if (bright) w.bright = bright & 0xFF;
     if (border) w.border = border & 0xFF;
-    if (w.shown) kit::draw_frame(kit::current);
+    if (w.shown) kit::draw_frame(kit::W.current);
 }
 
 void win_get_colors(int* normal, int* reverse, int* bright, int* border) {
@@ -407,7 +401,7 @@ void win_restore_under(int id) {
         kit::ensure_shown(id);
     } else {
         kit::remove_from_z(id);
-        kit::z.push_back(id);
+        kit::W.z.push_back(id);
     }
     w->hidden = false;
     kit::render_restack();
@@ -451,45 +445,32 @@ void win_move(int id, int top, int left, int bottom, int right) {
 
 void win_set_title(std::string_view title) {
     kit::current_window().title = std::string(title);
-    if (kit::current_window().shown) kit::draw_frame(kit::current);
+    if (kit::current_window().shown) kit::draw_frame(kit::W.current);
 }
 
 void win_set_footer(std::string_view text, int attr) {
     kit::Window& w = kit::current_window();
     if (w.shown && w.inset()) { // clear the old footer first
         for (int c = 1; c < w.width() - 1; ++c)
-            kit::put_cell(kit::current, w.height() - 1, c, 0xC4, w.border);
+            kit::put_cell(kit::W.current, w.height() - 1, c, 0xC4, w.border);
     }
     w.footer = std::string(text);
     w.footer_attr = attr;
-    if (w.shown) kit::draw_frame(kit::current);
+    if (w.shown) kit::draw_frame(kit::W.current);
 }
 
 std::string screen_text(int row) {
     std::string text;
-    if (row < 0 || row >= kit::rows) return text;
-    std::vector<kit::Cell> cells(static_cast<size_t>(kit::cols));
-    kit::compose_span(row, 0, kit::cols, cells.data());
+    if (row < 0 || row >= kit::W.rows) return text;
+    std::vector<kit::Cell> cells(static_cast<size_t>(kit::W.cols));
+    kit::compose_span(row, 0, kit::W.cols, cells.data());
     for (const kit::Cell& cell : cells)
         text.push_back(static_cast<char>(cell.ch));
     return text;
 }
 
 int screen_attr(int row, int col) {
-    if (row < 0 || row >= kit::rows || col < 0 || col >= kit::cols) return 0;
+    if (row < 0 || row >= kit::W.rows || col < 0 || col >= kit::W.cols) return 0;
     return kit::compose_cell(row, col).attr;
 }
 
-void kit_reset_model() {
-    for (int i = 1; i < kit::MAX_WINDOWS; ++i)
-        if (kit::windows[i].used) win_destroy(i);
-    kit::current = 0;
-    kit::pushed.clear();
-    kit::default_style = 0;
-    kit::Window& w = kit::windows[0];
-    w.normal = 0x07;
-    w.reverse = 0x70;
-    w.bright = 0x0F;
-    w.border = 0x07;
-    w.cells.assign(w.cells.size(), kit::Cell{});
-}

@@ -16,7 +16,11 @@ namespace kit {
 struct Cell {
     unsigned char ch = ' ';
     unsigned char attr = 7;
+    bool hot = false; // a hot letter: underlined wherever the terminal can
     bool operator==(const Cell&) const = default;
+    // Which of the terminal's looks shows the cell: its attribute's, or the
+    // hot form of it.
+    int look() const { return attr | (hot ? 0x100 : 0); }
 };
 
 struct Window {
@@ -62,10 +66,10 @@ void ensure_shown(int id);
 void show_all_pending();
 
 // Writes one cell in window-rectangle coordinates (border included).
-void put_cell(int id, int r, int c, unsigned char ch, int attr);
+void put_cell(int id, int r, int c, unsigned char ch, int attr, bool hot = false);
 Cell get_cell(int id, int r, int c);
 // Writes one cell of the text area, cut at its edges. attr 0: normal.
-void put_text_cell(int id, int row, int col, unsigned char ch, int attr);
+void put_text_cell(int id, int row, int col, unsigned char ch, int attr, bool hot = false);
 // put_text_cell for n cells of one row from `col` on, in order: the
 // characters of `text`, or `fill` n times when text is null.
 void put_text_run(int id, int row, long col, const unsigned char* text, unsigned char fill, long n,
@@ -85,6 +89,3 @@ void compose_span(int row, int col, int count, Cell* out);
 Cell compose_cell(int row, int col);
 
 } // namespace kit
-
-// Forgets every window but the full screen (kit_reset).
-void kit_reset_model();

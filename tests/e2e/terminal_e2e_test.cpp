@@ -56,7 +56,7 @@ std::unique_ptr<e2e::Session> open_forum(const e2e::Scratch& dir, const std::str
 // The cursor line's bright white and the hot letters' white on light grey
 // keep the PC's contrast against the list's light grey; with 8 colours the
 // cursor line stays bold in the same colour as before, and the hot letters,
-// near-white on near-white there, are black, bold and underlined.
+// near-white on near-white there, are black and underlined, not bold.
 TEST(RealTerminal, CursorLineAndHotLettersKeepThePcContrast) {
     e2e::Scratch dir;
     dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
@@ -73,6 +73,7 @@ TEST(RealTerminal, CursorLineAndHotLettersKeepThePcContrast) {
         EXPECT_GE(contrast(xterm_rgb(hot.fg), xterm_rgb(hot.bg)), VGA_CONTRAST)
             << hot.fg << " on " << hot.bg;
         EXPECT_NE(hot.fg, plain.fg);
+        EXPECT_TRUE(hot.underline && !plain.underline);
         ASSERT_TRUE(e2e::done_without_marks(*s)) << s->screen_text();
         ASSERT_TRUE(s->wait_exit());
     }
@@ -84,7 +85,7 @@ TEST(RealTerminal, CursorLineAndHotLettersKeepThePcContrast) {
         EXPECT_TRUE(cursor.bold);
         EXPECT_EQ(other.fg, cursor.fg);
         EXPECT_FALSE(other.bold);
-        EXPECT_TRUE(s->cell(0, 0).underline && s->cell(0, 0).bold);
+        EXPECT_TRUE(s->cell(0, 0).underline && !s->cell(0, 0).bold);
         EXPECT_EQ(s->cell(0, 0).fg, e2e::ansi_of_pc(0));
         EXPECT_FALSE(s->cell(0, 1).underline || cursor.underline);
         ASSERT_TRUE(e2e::done_without_marks(*s)) << s->screen_text();

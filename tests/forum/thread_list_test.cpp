@@ -259,32 +259,26 @@ long virtual_size_kb() {
     return 0;
 }
 
-// Reads the list in a child whose address space ends `room` bytes above
-// what it uses; gives the child's result, 99 when the problem was not told.
-int read_with_room(const ScratchDir& dir, long room) {
-    std::fflush(nullptr);
-    pid_t child = fork();
-    if (child == 0) {
-        ServiceRecorder services;
-        Settings settings;
-        settings.forum_dir = settings.history_dir = dir.dir();
-        Forum forum;
-        forum.name = "TEST";
-        rlimit limit{};
-        limit.rlim_cur = limit.rlim_max = rlim_t(virtual_size_kb() * 1024 + room);
-        setrlimit(RLIMIT_AS, &limit);
-        const int result = read_forum(forum, settings);
-        const std::vector<std::string> lines = {"Insufficient memory to handle", "TEST",
-                                                "If you are currently executing Vexlan from",
-                                                "a TAPCIS shell, try running from DOS instead.",
-                                                "Vexlan will continue to the next forum (if any)."};
-        bool reported = services.problems.size() == 1 && services.problems[0].number == 4 &&
-                        services.problems[0].lines == lines;
-        _exit(reported && forum.threads.empty() ? result : 99);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// Reads the list with the address space ending `room` bytes above what the
+// process uses, and ends the process with the result, 99 when the problem
+// was not told.
+[[noreturn]] void read_with_room(const ScratchDir& dir, long room) {
+    ServiceRecorder services;
+    Settings settings;
+    settings.forum_dir = settings.history_dir = dir.dir();
+    Forum forum;
+    forum.name = "TEST";
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = rlim_t(virtual_size_kb() * 1024 + room);
+    setrlimit(RLIMIT_AS, &limit);
+    const int result = read_forum(forum, settings);
+    const std::vector<std::string> lines = {"Insufficient memory to handle", "TEST",
+                                            "If you are currently executing Vexlan from",
+                                            "a TAPCIS shell, try running from DOS instead.",
+                                            "Vexlan will continue to the next forum (if any)."};
+    bool reported = services.problems.size() == 1 && services.problems[0].number == 4 &&
+                    services.problems[0].lines == lines;
+    _exit(reported && forum.threads.empty() ? result : 99);
 }
 } // namespace
 
@@ -296,9 +290,14 @@ TEST(ThreadList, RunningOutOfMemoryIsProblemFour) {
             qsn += entry(i, "Title " + std::to_string(i), i % 20, "S");
         dir.write("TEST.QSN", qsn);
     }
-    EXPECT_EQ(read_with_room(dir, 16l << 20), READ_NO_MEMORY); // the array itself
+    // Each read in a process started afresh for it: in this one the memory
+    // that earlier tests freed stays mapped (in the helper threads' arenas
+    // too), and would be taken without counting against the limit.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto no_memory = testing::ExitedWithCode(READ_NO_MEMORY);
+    EXPECT_EXIT(read_with_room(dir, 16l << 20), no_memory, ""); // the array itself
     // Room for the array (64 MB) but not for the sort's order (12 MB) after it.
-    EXPECT_EQ(read_with_room(dir, 70l << 20), READ_NO_MEMORY);
+    EXPECT_EXIT(read_with_room(dir, 70l << 20), no_memory, "");
 }
 #endif
 

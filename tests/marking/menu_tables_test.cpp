@@ -189,7 +189,9 @@ TEST(MenuTables, SubmenusMarkTheChoiceInEffect) {
             for (const MenuItem& choice : parent.submenu) {
                 const bool has = choice.caption.ends_with(mark);
                 if (has) marked.push_back(choice.caption.substr(0, choice.caption.size() - 2));
-                if (parent.caption == "Colors...") EXPECT_FALSE(has) << choice.caption;
+                if (parent.caption == "Colors...") {
+                    EXPECT_FALSE(has) << choice.caption;
+                }
             }
         EXPECT_EQ(marked, c.marked) << c.what;
     }

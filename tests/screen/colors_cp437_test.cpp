@@ -25,32 +25,34 @@ TEST(Colors, EveryPcColourAtEachDepth) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(kit::vga_rgb(c.pc), c.rgb) << c.pc;
-        kit::CursesLook fg = look_for_attribute(0x10 | c.pc, kit::DEPTH_256);
-        kit::CursesLook bg = look_for_attribute(c.pc << 4 | 0x01, kit::DEPTH_256);
+        kit::AttributeLook fg = look_for_attribute(0x10 | c.pc, kit::DEPTH_256);
+        kit::AttributeLook bg = look_for_attribute(c.pc << 4 | 0x01, kit::DEPTH_256);
         EXPECT_EQ(fg.fg, c.xterm256) << c.pc;
         EXPECT_EQ(fg.bg, 19) << c.pc;
         EXPECT_EQ(bg.bg, c.xterm256) << c.pc;
         EXPECT_FALSE(fg.bold || bg.bold) << c.pc;
-        kit::CursesLook direct = look_for_attribute(c.pc << 4 | c.pc, kit::DEPTH_DIRECT);
+        kit::AttributeLook direct = look_for_attribute(c.pc << 4 | c.pc, kit::DEPTH_DIRECT);
         EXPECT_EQ(direct.fg, c.rgb) << c.pc;
         EXPECT_EQ(direct.bg, c.rgb) << c.pc;
-        kit::CursesLook eight = look_for_attribute(0x10 | c.pc, kit::DEPTH_8);
+        kit::AttributeLook eight = look_for_attribute(0x10 | c.pc, kit::DEPTH_8);
         EXPECT_EQ(eight.fg, c.curses8) << c.pc;
         EXPECT_EQ(eight.bg, 4) << c.pc;
         EXPECT_EQ(eight.bold, c.bold8) << c.pc;
         EXPECT_FALSE(eight.underline) << c.pc;
         EXPECT_EQ(look_for_attribute(c.pc << 4 | 0x01, kit::DEPTH_8).bg, c.curses8) << c.pc;
-        kit::CursesLook sixteen = look_for_attribute(c.pc, kit::DEPTH_16);
+        kit::AttributeLook sixteen = look_for_attribute(c.pc, kit::DEPTH_16);
         EXPECT_EQ(sixteen.fg, c.curses8 + (c.pc & 8)) << c.pc;
         EXPECT_FALSE(sixteen.bold || sixteen.underline) << c.pc;
     }
     // White on light grey, unreadable in the terminals' own colours, is
-    // black, bold and underlined there; with 256 colours it is itself.
+    // black and underlined there, not bold (which terminals show as dark
+    // grey, fainter than the plain black letters); with 256 colours it is
+    // itself.
     for (int depth : {kit::DEPTH_8, kit::DEPTH_16}) {
-        kit::CursesLook hot = look_for_attribute(0x7F, depth);
+        kit::AttributeLook hot = look_for_attribute(0x7F, depth);
         EXPECT_EQ(hot.fg, 0) << depth;
         EXPECT_EQ(hot.bg, 7) << depth;
-        EXPECT_TRUE(hot.bold && hot.underline) << depth;
+        EXPECT_TRUE(hot.underline && !hot.bold) << depth;
         EXPECT_FALSE(look_for_attribute(0x7E, depth).underline) << depth;
     }
     EXPECT_FALSE(look_for_attribute(0x7F, kit::DEPTH_256).underline);
@@ -97,7 +99,7 @@ TEST(Colors, MonochromeUsesReverseAndBold) {
         {0x20, true, false, false},  {0x01, false, false, true},
     };
     for (const Case& c : cases) {
-        kit::CursesLook look = look_for_attribute(c.attr, 0);
+        kit::AttributeLook look = look_for_attribute(c.attr, 0);
         EXPECT_EQ(look.reverse, c.reverse) << std::hex << c.attr;
         EXPECT_EQ(look.bold, c.bold) << std::hex << c.attr;
         EXPECT_EQ(look.underline, c.underline) << std::hex << c.attr;

@@ -2,77 +2,77 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "screen/key_codes.h"
 #include "screen/kit.h"
 
-using kit::decode_key_bytes;
+// A description as curses gives it: a vt100's application-mode arrows, a
+// Home it names, and one string it binds to a key other than xterm's.
+const std::vector<std::pair<std::string, int>> described = {
+    {"\x1bOA", VK_UP},  {"\x1bOB", VK_DOWN}, {"\x1b[1~", VK_HOME},
+    {"\x1b[1;5C", VK_RIGHT}, // named so by this description: it wins
+    {"\x1bOP", VK_F1},  {"", VK_F2},          // an empty string is no key
+};
 
-TEST(KeyCodes, TerminalSequences) {
+// One table: the description's key strings, then the xterm family's where
+// the description names none.
+TEST(KeyCodes, OneTableTheDescriptionFirst) {
+    const kit::KeyTable table = kit::key_table(described);
     struct Case {
         std::string bytes;
-        int key;
-        int used;
+        int key; // -1000: not in the table
     };
     const Case cases[] = {
-        {"\x1b[A", VK_UP, 3},
-        {"\x1bOB", VK_DOWN, 3},
-        {"\x1b[C", VK_RIGHT, 3},
-        {"\x1b[D", VK_LEFT, 3},
-        {"\x1b[H", VK_HOME, 3},
-        {"\x1b[F", VK_END, 3},
-        {"\x1b[1~", VK_HOME, 4},
-        {"\x1b[4~", VK_END, 4},
-        {"\x1b[2~", VK_INS, 4},
-        {"\x1b[3~", VK_DEL, 4},
-        {"\x1b[5~", VK_PGUP, 4},
-        {"\x1b[6~", VK_PGDN, 4},
-        {"\x1bOP", VK_F1, 3},
-        {"\x1b[11~", VK_F1, 5},
-        {"\x1b[[A", VK_F1, 4},
-        {"\x1bOR", VK_F3, 3},
-        {"\x1b[18~", VK_F7, 5},
-        {"\x1b[21~", VK_F10, 5},
-        {"\x1b[1;3P", VK_ALT_F1, 6},
-        {"\x1b[1;3R", VK_ALT_F3, 6},
-        {"\x1b[13;3~", VK_ALT_F3, 7},
-        {"\x1b[1;5F", VK_CTRL_END, 6},
-        {"\x1b[8^", VK_CTRL_END, 4},
-        {"\x1b[6;5~", VK_CTRL_PGDN, 6},
-        {"\x1b[Z", VK_SHIFT_TAB, 3},
-        {"\x1b[1;2P", 0, 6},
-        {"\x1bq", -16, 2},
-        {"\x1bN", -49, 2},
-        {"\x1b"
-         "1",
-         VK_ESC, 1},
-        {"\x1b\x1b[A", VK_ESC, 1},
-        {"\x1b[Ax", VK_UP, 3},
-        {"\x1b[<0;10;5M", 0, 10},
-        {"\x7f", VK_BACKSPACE, 1},
-        {"\x08", VK_BACKSPACE, 1},
-        {"\r", VK_ENTER, 1},
-        {"\n", VK_ENTER, 1},
-        {"\x03", 3, 1},
-        {"\x12", 18, 1},
-        {"\t", VK_TAB, 1},
-        {"a", 'a', 1},
+        {"\x1bOA", VK_UP},
+        {"\x1b[A", VK_UP}, // xterm's normal mode, which the description does not name
+        {"\x1b[1;5C", VK_RIGHT},
+        {"\x1b[1;5D", VK_CTRL_LEFT},
+        {"\x1b[1;5F", VK_CTRL_END},
+        {"\x1b[1;5H", VK_CTRL_HOME},
+        {"\x1bO5D", VK_CTRL_LEFT},
+        {"\x1b[6;5~", VK_CTRL_PGDN},
+        {"\x1b[5^", VK_CTRL_PGUP}, // rxvt
+        {"\x1b[8^", VK_CTRL_END},
+        {"\x1bOc", VK_CTRL_RIGHT},
+        {"\x1b[1;3P", VK_ALT_F1},
+        {"\x1b[1;3R", VK_ALT_F3},
+        {"\x1b[13;3~", VK_ALT_F3},
+        {"\x1b[1;2P", 0}, // Shift-F1: known, no key of the program's
+        {"\x1b[11~", VK_F1},
+        {"\x1b[[A", VK_F1}, // the Linux console
+        {"\x1b[18~", VK_F7},
+        {"\x1b[21~", VK_F10},
+        {"\x1b[Z", VK_SHIFT_TAB},
+        {"\x1b[2~", VK_INS},
+        {"\x1b[3~", VK_DEL},
+        {"\x1b[4~", VK_END},
+        {"\x1bOM", VK_ENTER},
+        {"\x1bOq", '1'},
+        {"", -1000},
+        {"\x1bq", -1000},
     };
     for (const Case& c : cases) {
-        kit::KeyDecode d = decode_key_bytes(c.bytes, false);
-        EXPECT_EQ(d.key, c.key) << testing::PrintToString(c.bytes);
-        EXPECT_EQ(d.used, c.used) << testing::PrintToString(c.bytes);
+        auto found = table.find(c.bytes);
+        EXPECT_EQ(found == table.end() ? -1000 : found->second, c.key) << testing::PrintToString(c.bytes);
     }
 }
 
-TEST(KeyCodes, IncompleteSequencesWaitForMore) {
-    for (std::string bytes : {"\x1b", "\x1b[", "\x1b[1;3", "\x1bO", "\x1b[[", "\x1b[M!"})
-        EXPECT_EQ(decode_key_bytes(bytes, false).used, 0) << testing::PrintToString(bytes);
-}
-
-TEST(KeyCodes, MetaBitIsAltOnlyWhenAsked) {
-    EXPECT_EQ(decode_key_bytes("\xf1", true).key, alt_key('q'));
-    EXPECT_EQ(decode_key_bytes("\xe9", false).key, 0x82); // Latin-1 e acute in CP437
+// Escape sequences of no key are taken whole; those not complete yet and
+// other bytes are not taken.
+TEST(KeyCodes, EscapeSequenceLengths) {
+    struct Case {
+        std::string bytes;
+        size_t length;
+    };
+    const Case cases[] = {
+        {"\x1b[1;2Qx", 6}, {"\x1b[<0;10;5Mx", 10}, {"\x1b[?1;2c", 7}, {"\x1bOx", 3},
+        {"\x1b[", 0},      {"\x1b[1;", 0},         {"\x1bO", 0},      {"\x1b", 0},
+        {"\x1bq", 0},      {"a", 0},                {"\x1b[1\x01", 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kit::escape_sequence_length(c.bytes), c.length) << testing::PrintToString(c.bytes);
 }
 
 TEST(KeyCodes, AltLettersGiveMinusTheirScanCode) {

@@ -7,6 +7,8 @@
 
 #include "screen/field_model.h"
 #include "screen/kit.h"
+#include "screen/render.h"
+#include "screen/window_model.h"
 
 namespace {
 
@@ -87,6 +89,11 @@ TEST_F(KitModel, PrintHotAndRightAlignment) {
     print_hot(0, 0, 0x70, 0x7F, "mArking");
     EXPECT_EQ(screen_attr(0, 0), 0x70);
     EXPECT_EQ(screen_attr(0, 1), 0x7F);
+    // Only the hot letter is marked to be underlined, until written over.
+    EXPECT_TRUE(kit::compose_cell(0, 1).hot);
+    EXPECT_FALSE(kit::compose_cell(0, 0).hot || kit::compose_cell(0, 2).hot);
+    win_print(0, 0, 0x70, "marking");
+    EXPECT_FALSE(kit::compose_cell(0, 1).hot);
     win_printf_right(1, 78, 0x07, "%s", "F1 = Help");
     EXPECT_EQ(screen_text(1).substr(70, 9), "F1 = Help");
     win_printf_centered(2, 0x07, "%d", 12);
@@ -303,4 +310,83 @@ TEST_F(KitModel, MenuBarRunsItsLists) {
     EXPECT_EQ(menu_bar_run(bar, 0, {VK_ESC}, 0x71, 0x17, 0x7F), 11020);
     EXPECT_FALSE(key_pending());
     win_destroy(id);
+}
+
+namespace {
+// What a hot key saw of the screen while a pop-up waited for a key.
+std::vector<std::string> seen_rows;
+std::vector<int> seen_field_row_attrs; // of row 19
+int seen_cursor_row = -1, seen_cursor_col = -1;
+int after_row = -1, after_col = -1; // the cursor after the hot key
+const char* const modem_prompt = "Enter effective modem rate, F1=Help, F7=Done, ESC";
+
+void note_screen() {
+    seen_rows.clear();
+    for (int r = 0; r < 25; ++r)
+        seen_rows.push_back(screen_text(r));
+    seen_field_row_attrs.clear();
+    for (int c = 0; c < 80; ++c)
+        seen_field_row_attrs.push_back(screen_attr(19, c));
+    kit::render_cursor_at(&seen_cursor_row, &seen_cursor_col);
+}
+
+// A hot key as the help is: it looks, then opens a window of its own that
+// puts the cursor elsewhere.
+int look_then_open_a_window(int) {
+    note_screen();
+    int id = win_create(2, 1, 5, 30);
+    win_select(id);
+    win_cursor_move(0, 0);
+    win_destroy(id);
+    return 1;
+}
+} // namespace
+
+// Opens the modem rate's form and looks at it through F1.
+void show_modem_form(int value = 240) {
+    hotkey_set(VK_F1, look_then_open_a_window);
+    key_push(VK_F1);
+    key_push(VK_ESC);
+    popup_form_number(18, -1, "Characters per Second", 3, modem_prompt, value, "Modem Speed");
+    ASSERT_EQ(seen_rows.size(), 25u);
+}
+
+// The prompt on the form's bottom line and its title keep a line of the
+// frame at each end, rather than running into the corners.
+TEST_F(KitModel, FormPromptAndTitleStopShortOfTheCorners) {
+    show_modem_form();
+    const std::string& bottom = seen_rows[20];
+    const size_t corner = bottom.find('\xc0'), end = bottom.find('\xd9');
+    ASSERT_NE(corner, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(bottom.substr(corner, end - corner + 1),
+              std::string("\xc0\xc4 ") + modem_prompt + " \xc4\xd9");
+    EXPECT_NE(seen_rows[18].find("\xc4 Modem Speed \xc4"), std::string::npos) << seen_rows[18];
+}
+
+// A number field shows its value highlighted whole, with the cursor after
+// it on a highlighted cell of its own: on the first digit a terminal's
+// block cursor hides that digit's highlight ("240" read as "40").
+TEST_F(KitModel, NumberFieldShowsItsValueWholeWithTheCursorAfterIt) {
+    show_modem_form();
+    const size_t digits = seen_rows[19].find("240");
+    ASSERT_NE(digits, std::string::npos);
+    for (size_t c = digits; c <= digits + 3; ++c)
+        EXPECT_EQ(seen_field_row_attrs[c], 0x17) << c;
+    EXPECT_EQ(seen_cursor_row, 19);
+    EXPECT_EQ(seen_cursor_col, static_cast<int>(digits) + 3);
+}
+
+// A hot key served while a field waits (the help, with windows of its own)
+// leaves the cursor where the field had it.
+TEST_F(KitModel, HotKeyGivesTheFieldItsCursorBack) {
+    hotkey_set(VK_F3, [](int) {
+        kit::render_cursor_at(&after_row, &after_col);
+        return 1;
+    });
+    key_push(VK_F1);
+    key_push(VK_F3);
+    show_modem_form();
+    EXPECT_EQ(after_row, seen_cursor_row);
+    EXPECT_EQ(after_col, seen_cursor_col);
 }

@@ -558,7 +558,7 @@ TEST(KitOnPty, ScrolledWindowsShowWhatTheModelHolds) {
                 VTermScreenCell shown = term.cell(row, col);
                 char32_t ch = kit::cp437_unicode(static_cast<unsigned char>(model[col]));
                 ASSERT_EQ(shown.chars[0] ? shown.chars[0] : U' ', ch) << at;
-                kit::CursesLook look = kit::look_for_attribute(screen_attr(row, col), depth);
+                kit::AttributeLook look = kit::look_for_attribute(screen_attr(row, col), depth);
                 ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&shown.fg) && VTERM_COLOR_IS_INDEXED(&shown.bg))
                     << at;
                 ASSERT_EQ(shown.fg.indexed.idx, look.fg) << at;
@@ -600,4 +600,40 @@ TEST(KitOnPty, LostTerminalEndsTheRunAsAHangUp) {
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), SIGHUP);
+}
+
+// A wait broken off again and again by signals is not a lost terminal: the
+// keys typed after a burst of them still arrive.
+TEST(KitOnPty, SignalsDuringAWaitAreNoLostTerminal) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        alarm(20);
+        int slave = ::open(ptsname(master), O_RDWR | O_NOCTTY);
+        FILE* tty = slave < 0 ? nullptr : fdopen(slave, "r+");
+        setenv("LC_ALL", "C.UTF-8", 1);
+        if (!tty || kit::video_init_on("xterm-256color", tty, tty) != 1) _exit(3);
+        for (;;)
+            if (key_wait() == 'q') _exit(0);
+    }
+    char buffer[4096];
+    struct pollfd p = {master, POLLIN, 0};
+    ASSERT_GT(poll(&p, 1, 5000), 0); // the child has begun to draw
+    for (int i = 0; i < 300; ++i) {
+        kill(pid, SIGWINCH); // the size stays: nothing to redraw
+        usleep(1000);
+        while (poll(&p, 1, 0) > 0 && read(master, buffer, sizeof buffer) > 0) {
+        }
+    }
+    ASSERT_EQ(write(master, "q", 1), 1);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0)
+        if (poll(&p, 1, 20) > 0 && read(master, buffer, sizeof buffer) <= 0) break;
+    waitpid(pid, &status, 0);
+    close(master);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -11,7 +11,7 @@
 
 namespace kit {
 
-void batch_screen_output() {
+void finish_curses_start() {
     // Keys wait until the next read anyway.
     typeahead(-1);
     // The round trip through endwin, with the alternate screen's enter and
