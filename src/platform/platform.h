@@ -196,6 +196,10 @@ void release_run_lock();
 
 // Flushes stdio and the file's data to disk. False on any error.
 bool flush_to_disk(std::FILE* f);
+// Closes a stream that was written: false when any write to it failed,
+// even one whose own result went unread (fclose alone tells only of its
+// last flush), or when the flush or the close fails. nullptr gives false.
+bool close_stream_checked(std::FILE* f);
 
 struct FoundFile {
     std::string name; // as on disk

@@ -20,10 +20,22 @@ namespace fs = std::filesystem;
 namespace e2e {
 namespace {
 
+// The program under a tracer is the tracer's child.
+pid_t traced_program(pid_t pid) {
+    for (int depth = 0; depth < 4; ++depth) {
+        std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                               "/children");
+        pid_t child = 0;
+        if (!(children >> child) || child <= 0) break;
+        pid = child;
+    }
+    return pid;
+}
+
 // The process sleeps waiting for the terminal: in poll or select, or in
 // the terminal's read itself (wait_woken), which ends after a while.
 bool waits_for_input(pid_t pid) {
-    std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
+    std::ifstream wchan("/proc/" + std::to_string(traced_program(pid)) + "/wchan");
     std::string where;
     wchan >> where;
     return where == "do_sys_poll" || where == "do_select" || where == "wait_woken" ||

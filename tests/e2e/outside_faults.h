@@ -1,0 +1,45 @@
+/*
+ * Faults from outside the program: the real binary run under strace, which
+ * makes one system call on one file fail (`-e inject=`). Unlike the
+ * program's own fault hook, this reaches the C library's handling of the
+ * failure too: its stream buffers, its retries, its error flags.
+ */
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "run_through.h"
+
+namespace e2e {
+
+// Empty when strace can trace a child here; otherwise why not (not
+// installed, or ptrace refused, as in some containers).
+std::string strace_unusable();
+
+// One injected fault: `syscall` on the files `paths` fails with `error` at
+// its `nth` call on them, or at every call from the nth on.
+struct Injection {
+    std::string syscall;
+    std::string error;
+    long nth = 0;
+    bool from_on = false;
+    std::vector<std::string> paths; // host paths
+};
+
+// The strace words that run the program with the fault injected.
+std::vector<std::string> strace_wrapper(const Injection& fault);
+// The strace words that only count the calls of `syscalls` on `paths` into
+// `log`; read_syscall_counts then gives the count of each.
+std::vector<std::string> strace_counting(const std::vector<std::string>& syscalls,
+                                         const std::vector<std::string>& paths,
+                                         const std::string& log);
+std::map<std::string, long> read_syscall_counts(const std::string& log);
+
+// The call numbers of a loop over `count` calls: every one, or a sample
+// (the first ones, the last ones and a few between).
+std::vector<long> call_numbers(long count, bool every);
+
+} // namespace e2e
