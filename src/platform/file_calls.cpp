@@ -274,9 +274,15 @@ std::string stream_path(std::FILE* f) {
     return it != stream_fds().end() ? it->second->path : std::string();
 }
 
+// An open cut short by a signal (a slow or network file system) is made
+// again: it says nothing about the file.
 int file_call_open(const char* path, int flags, mode_t mode) {
     if (fault_fails(FileCall::open, path)) return -1;
-    return ::open(path, flags, mode);
+    int fd;
+    do
+        fd = ::open(path, flags, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
 }
 
 int file_call_fsync(int fd, std::string_view path) {
