@@ -23,6 +23,7 @@
  *   dos_time.cpp    DOS date and time words <-> local calendar time; an
  *                   open file's time stamp and length
  *   paths.cpp       "\" to "/", drive letters, letter case of file names
+ *   open_file.cpp   the open under dos_fopen: work files made afresh
  *   text_file.cpp   DOS text lines (CR LF, Ctrl-Z), line and text writes,
  *                   the write-failure test hook
  *   replace.cpp     replacing a file by a fully written temporary
@@ -78,9 +79,18 @@ std::string resolve_path(std::string_view dos_path);
 
 // fopen through resolve_path. Modes as fopen's; binary and text are the same.
 // nullptr with errno ENOENT when the path cannot be mapped. Only regular
-// files open (a directory, FIFO or device gives nullptr, without waiting),
-// and the writing modes do not follow a symbolic link.
+// files open (a directory, FIFO or device gives nullptr, without waiting).
+// The writing modes open the program's own work files: "w" removes what
+// stands at the name and creates a fresh file exclusively ("wx": fails if
+// anything is there); "a" appends to a file of this user with no other
+// name, else makes a fresh one; "r+" opens only such a file. No writing
+// mode follows a symbolic link, and the name is noted as a work file
+// before the file is made. nullptr (errno set) when what stands at the
+// name cannot be removed.
 std::FILE* dos_fopen(std::string_view dos_path, const char* mode);
+// The descriptor under dos_fopen's stream, by those rules; `created` tells
+// whether this call made the file.
+int open_for_stream(const std::string& host_path, const char* mode, bool& created);
 int dos_remove(std::string_view dos_path); // 0 on success
 bool dos_exists(std::string_view dos_path);
 
@@ -178,7 +188,8 @@ int replace_file(std::string_view temp_dos_path, std::string_view target_dos_pat
 // opens for writing is noted, and forgotten when replace_file renames it or
 // dos_remove removes it. remove_run_files_in_signal unlinks what is noted,
 // and the lock file; it only calls unlink, so a signal handler may call it.
-void note_work_file(const std::string& host_path);
+// note_work_file gives true when the name was not noted already.
+bool note_work_file(const std::string& host_path);
 void work_file_gone(const std::string& host_path);
 void remove_run_files_in_signal();
 int work_files_noted();

@@ -55,16 +55,17 @@ void release_run_lock_at_exit() {
 }
 } // namespace
 
-void note_work_file(const std::string& path) {
-    if (!ends_in_dollar(path) || path.size() >= PATH_ROOM) return;
+bool note_work_file(const std::string& path) {
+    if (!ends_in_dollar(path) || path.size() >= PATH_ROOM) return false;
     for (Slot& s : slots)
-        if (s.ready && std::strcmp(s.path, path.c_str()) == 0) return;
+        if (s.ready && std::strcmp(s.path, path.c_str()) == 0) return false;
     for (Slot& s : slots)
         if (!s.ready) {
             std::memcpy(s.path, path.c_str(), path.size() + 1);
             s.ready = 1;
-            return;
+            return true;
         }
+    return false;
 }
 
 void work_file_gone(const std::string& path) {

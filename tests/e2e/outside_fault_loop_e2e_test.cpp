@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 
 #include "harness.h"
@@ -245,6 +246,31 @@ TEST_F(OutsideFaults, OneFailedWriteKeepsTheOldFileAndIsReported) {
     Figures fig;
     for (const Case& c : cases)
         run_with_fault(GROUPS[c.group], c.kind, c.nth, fig);
+}
+
+// A signal that arrives as a temporary is made (strace sends it on the
+// open's entry, and the program takes it as the open returns, before any
+// later line of its own) removes the temporary with the rest: the name
+// was noted as the run's before the file existed.
+TEST_F(OutsideFaults, SignalAtTheCreateOfATemporaryLeavesNoneBehind) {
+    for (const char* temp : {"FORUMS/BIG.MR$", "FORUMS/BIG.VX$", "FORUMS/VEXLAN.VX$"}) {
+        SCOPED_TRACE(temp);
+        e2e::Scratch dir;
+        large_forum_set(dir);
+        const Files old_files = e2e::file_map(dir.path);
+        const e2e::Injection signal{
+            "openat", "", 1, false, host_paths(dir, Group{"temp", {temp}}), "SIGTERM"};
+        Outcome o = run_once(dir, e2e::strace_wrapper(signal));
+        ASSERT_TRUE(o.ended);
+        EXPECT_EQ(o.signal, SIGTERM) << testing::PrintToString(dir.files_in("FORUMS"));
+        for (const auto& [name, bytes] : o.files) {
+            EXPECT_NE(name.back(), '$') << "work file left: " << name;
+            const bool rewritten = name.ends_with(".VXH") || name.ends_with(".MRK");
+            if (name.back() != '$' && old_files.count(name) && !rewritten) {
+                EXPECT_EQ(bytes, old_files.at(name)) << name;
+            }
+        }
+    }
 }
 
 class OutsideFaultLoop : public testing::TestWithParam<Group> {

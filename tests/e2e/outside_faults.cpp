@@ -18,9 +18,13 @@ namespace {
 constexpr const char* STRACE = "/usr/bin/strace";
 
 // The options every run shares: follow threads, keep quiet, filter in the
-// kernel (much faster: the untraced calls never stop the program).
-std::vector<std::string> strace_base(const std::string& log) {
-    return {STRACE, "-f", "-qq", "--seccomp-bpf", "-o", log};
+// kernel (much faster: the untraced calls never stop the program). A
+// signal sent at a call's entry needs the ordinary stop there, which the
+// kernel's filter does not give.
+std::vector<std::string> strace_base(const std::string& log, bool filter_in_kernel = true) {
+    std::vector<std::string> words = {STRACE, "-f", "-qq", "-o", log};
+    if (filter_in_kernel) words.push_back("--seccomp-bpf");
+    return words;
 }
 
 void add_paths(std::vector<std::string>& words, const std::vector<std::string>& paths) {
@@ -49,12 +53,13 @@ std::string strace_unusable() {
 }
 
 std::vector<std::string> strace_wrapper(const Injection& fault) {
-    std::vector<std::string> words = strace_base("/dev/null");
+    std::vector<std::string> words = strace_base("/dev/null", fault.signal.empty());
     std::string when = std::to_string(fault.nth) + (fault.from_on ? "+" : "");
     words.push_back("-e");
     words.push_back("trace=" + fault.syscall);
     words.push_back("-e");
-    words.push_back("inject=" + fault.syscall + ":error=" + fault.error + ":when=" + when);
+    const std::string what = fault.signal.empty() ? "error=" + fault.error : "signal=" + fault.signal;
+    words.push_back("inject=" + fault.syscall + ":" + what + ":when=" + when);
     add_paths(words, fault.paths);
     return words;
 }

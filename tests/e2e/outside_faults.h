@@ -20,13 +20,16 @@ namespace e2e {
 std::string strace_unusable();
 
 // One injected fault: `syscall` on the files `paths` fails with `error` at
-// its `nth` call on them, or at every call from the nth on.
+// its `nth` call on them, or at every call from the nth on. With `signal`
+// instead of an error, the call goes ahead and the signal is sent as it
+// is entered (the program takes it as the call returns).
 struct Injection {
     std::string syscall;
     std::string error;
     long nth = 0;
     bool from_on = false;
-    std::vector<std::string> paths; // host paths
+    std::vector<std::string> paths; // as the program names them, and full
+    std::string signal = {};
 };
 
 // The strace words that run the program with the fault injected.
