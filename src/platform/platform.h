@@ -31,7 +31,7 @@
  *                   hook can make fail; the streams dos_fopen gives;
  *                   reads at a position for several threads at once
  *   run_files.cpp   this run's work files (removed on a fatal signal) and
- *                   its lock on the history directory
+ *                   its locks on the forum and history directories
  *   dir_search.cpp  directory search by extension with DOS dates
  *
  * Layering: the bottom of the logic; includes nothing else of src/.
@@ -194,15 +194,25 @@ void work_file_gone(const std::string& host_path);
 void remove_run_files_in_signal();
 int work_files_noted();
 
-// The lock that keeps a second run off the same history directory: an
-// advisory lock (flock) on RUN_LOCK_NAME there, created if need be, held
-// until release_run_lock or the end of the process, and the file removed
-// then. `lock_name` gets the lock file's host path.
+// The locks that keep a second run off the same directories: an advisory
+// lock (flock) on RUN_LOCK_NAME in each, created if need be, held until
+// release_run_lock or the end of the process, and the files removed then.
+// A symbolic link or other entry that is not a regular file at the lock's
+// name is replaced; a directory there cannot be, and is refused. A
+// directory already locked (under any of its names) is not locked twice.
+// `lock_name` gets the lock file's host path.
 constexpr const char* RUN_LOCK_NAME = "VEXLAN.LCK";
 constexpr int RUN_LOCKED = 0;
 constexpr int RUN_LOCK_HELD = 1;        // another run holds it
 constexpr int RUN_LOCK_UNAVAILABLE = 2; // no lock to be had here (no locks on this file system)
+constexpr int RUN_LOCK_NOT_A_FILE = 3;  // a directory stands at the lock's name
 int take_run_lock(std::string_view dos_dir, std::string& lock_name);
+// Locks every one of the directories, in a fixed order; when one is held
+// or refused, gives its code, its lock's name and its index in `refused`,
+// and lets go of those this call took.
+int take_run_locks(const std::vector<std::string>& dos_dirs, std::string& lock_name,
+                   size_t& refused);
+// Lets go of every lock, the last taken first.
 void release_run_lock();
 
 // Flushes stdio and the file's data to disk. False on any error.

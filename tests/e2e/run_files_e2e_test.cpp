@@ -75,6 +75,34 @@ TEST(RunFiles, SecondRunOnTheSameFilesIsRefused) {
     EXPECT_EQ(work_files(dir), std::set<std::string>{});
 }
 
+// Two runs with their own history directories on one forum directory
+// would share the mark file's work file beside the forum: the second is
+// refused as on the same history, and nothing changes.
+TEST(RunFiles, SecondRunWithAnotherHistoryDirectoryIsRefused) {
+    e2e::Scratch dir;
+    marked_forum(dir);
+    dir.mkdir("HIST1");
+    dir.mkdir("HIST2");
+    auto first = e2e::start({.dir = dir.path, .env = {{"VXHPATH", "HIST1"}}});
+    ASSERT_TRUE(first->wait_for_text("Only thread")) << first->screen_text();
+    const e2e::Tree before = e2e::read_tree(dir.path);
+    auto second = e2e::start({.dir = dir.path, .env = {{"VXHPATH", "HIST2"}}});
+    ASSERT_TRUE(second->wait_exit()) << second->screen_text();
+    EXPECT_EQ(second->exit_code(), 255) << second->text_after_screen();
+    EXPECT_NE(second->text_after_screen().find("another Vexlan run is using FORUMS\\"),
+              std::string::npos)
+        << second->text_after_screen();
+    EXPECT_EQ(e2e::read_tree(dir.path), before);
+    first->send("R");
+    ASSERT_TRUE(e2e::wait_idle(*first));
+    first->send(e2e::key::f7);
+    ASSERT_TRUE(first->wait_exit()) << first->screen_text();
+    EXPECT_EQ(dir.read("FORUMS/ONE.MRK"), e2e::dos("REA THR NUM: 1001\n"));
+    for (const char* folder : {"FORUMS", "HIST1", "HIST2"})
+        for (const std::string& name : dir.files_in(folder))
+            EXPECT_FALSE(name.back() == '$' || name == "VEXLAN.LCK") << folder << "/" << name;
+}
+
 // A forum's history and mark file are replaced by two renames. A crash
 // between them (SIGKILL just before the mark file's rename) leaves the new
 // history beside the old mark file and its work file; the next run reads
