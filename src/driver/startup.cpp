@@ -111,6 +111,20 @@ bool lock_run_dirs(const Settings& settings) {
     return false;
 }
 
+// A global file that is there but could not be read is not rewritten at
+// the end, and the run goes on without its settings and keywords: the user
+// learns it before marking anything, so the run can be left at once.
+void tell_unread_global_file(const Settings& settings) {
+    if (!settings.keep_global_file) return;
+    const std::string why = std::string("can't be read (") +
+                            std::strerror(settings.global_file_error ? settings.global_file_error
+                                                                     : EIO) +
+                            ").";
+    problem_report(6, "Global file:", settings.global_file.c_str(), why.c_str(),
+                   "This run goes on without its settings and keywords",
+                   "and leaves it as it was; Alt-C ends the run now.");
+}
+
 void show_welcome() {
     status_open("");
     status_line("Welcome to Vexlan:");
@@ -211,6 +225,9 @@ int vexlan_main(int argc, char** argv) {
     show_welcome();
 
     int count = build_forum_list(table, settings, params_file);
-    if (count > 0) run_forum_loop(table, settings);
+    if (count > 0) {
+        tell_unread_global_file(settings);
+        run_forum_loop(table, settings);
+    }
     return end_of_run(table, settings, count);
 }
