@@ -101,6 +101,10 @@ bool dos_exists(std::string_view dos_path);
 // followed by a line feed is kept; any other byte, NUL included, is stored
 // as it is. Returns buf, or nullptr at the end.
 char* read_line(char* buf, int size, std::FILE* f);
+// read_line for files whose lines are counted (the parameter file): one
+// whole line each call, the characters beyond size - 1 read and dropped,
+// so that an over-long line still counts as one.
+char* read_whole_line(char* buf, int size, std::FILE* f);
 // The line buffer of the DOS text files: lines are read 149 characters at a
 // time, so longer lines come in pieces.
 constexpr int LINE_SIZE = 150;

@@ -122,6 +122,17 @@ char* read_line(char* buf, int size, std::FILE* f) {
     return n == 0 ? nullptr : buf;
 }
 
+char* read_whole_line(char* buf, int size, std::FILE* f) {
+    if (!read_line(buf, size, f)) return nullptr;
+    const size_t n = std::strlen(buf);
+    if (n > 0 && buf[n - 1] == '\n') return buf;
+    // A Ctrl-Z or the end of the file stops the rest too.
+    char rest[LINE_SIZE];
+    while (read_line(rest, sizeof rest, f))
+        if (rest[std::strlen(rest) - 1] == '\n') break;
+    return buf;
+}
+
 bool write_text(std::FILE* f, std::string_view text) {
     if (!f) return false;
     return hooked_write(f, text.data(), text.size());
