@@ -118,10 +118,17 @@ struct Outcome {
     Files files;
 };
 
+// The leak check stops the program's threads with ptrace, which a traced
+// program cannot: it is left to the sanitizer runs without a tracer.
+std::string sanitizer_options() {
+    const char* given = std::getenv("ASAN_OPTIONS");
+    return std::string(given ? given : "") + (given && *given ? ":" : "") + "detect_leaks=0";
+}
+
 Outcome run_once(const e2e::Scratch& dir, const std::vector<std::string>& wrapper) {
     auto s = e2e::start({.args = {"nowarn"},
                          .dir = dir.path,
-                         .env = {{"TAPPATH", dir.path}},
+                         .env = {{"TAPPATH", dir.path}, {"ASAN_OPTIONS", sanitizer_options()}},
                          .wrapper = wrapper});
     e2e::RunThrough r = e2e::run_through(*s);
     Outcome o;

@@ -99,10 +99,15 @@ std::vector<long> call_numbers(long count, bool every) {
         for (long i = 1; i <= count; ++i)
             n.insert(i);
     } else {
-        for (long i : {1L, 2L, count / 3, count / 2, (2 * count) / 3, count - 1, count})
-            if (i >= 1 && i <= count) n.insert(i);
+        for (long i : {1L, 2L, 3L, count - 2, count - 1, count})
+            if (i >= 1) n.insert(i);
+        for (long k = 1; k <= 6; ++k)
+            n.insert(std::max(1L, count * k / 7));
     }
-    return {n.begin(), n.end()};
+    std::vector<long> numbers;
+    for (long i : n)
+        if (i <= count) numbers.push_back(i);
+    return numbers;
 }
 
 } // namespace e2e
