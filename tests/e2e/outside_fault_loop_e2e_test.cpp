@@ -30,9 +30,9 @@ namespace {
 using e2e::Files;
 
 // A forum of 2,000 threads with a history of about 3,800 lines, a message
-// file, and an old mark file of 330 requests (300 for listed threads, 30
-// for others); a second small forum without files of its own; a global
-// file with keywords.
+// file, an old mark file of 330 requests (300 for listed threads, 30 for
+// others) and a history work file an earlier run left; a second small
+// forum without files of its own; a global file with keywords.
 void large_forum_set(const e2e::Scratch& dir) {
     dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
     dir.write("FORUMS/VEXLAN.VXH", "alpha\n\nbeta\n~spam\n\nMODEMSPEED=960\n");
@@ -58,6 +58,7 @@ void large_forum_set(const e2e::Scratch& dir) {
     dir.write("FORUMS/BIG.MSG", msg + "\xFF\n");
     dir.write("FORUMS/BIG.MRK", mrk);
     dir.write("FORUMS/BIG.VXH", vxh);
+    dir.write("FORUMS/BIG.VX$", " 63TS01-Feb-124 10:00:00\n");
     dir.set_time("FORUMS/BIG.QSN", 2024, 3, 5, 10, 0);
     e2e::forum_of(dir, "SMALL", 12, 11);
 }
@@ -189,7 +190,9 @@ void check_outcome(const Reference& ref, const Outcome& o, bool interrupted, Fig
     std::string differs;
     for (const std::string& name : names) {
         const std::string now = value(o.files, name);
-        if (name.back() == '$' && now != "(none)") {
+        // The stale work file stays only when the run ends before its forum
+        // or cannot remove it (which is reported below).
+        if (name.back() == '$' && now != "(none)" && now != value(ref.old_files, name)) {
             ++fig.temporaries;
             ADD_FAILURE() << "work file left: " << name;
             continue;
