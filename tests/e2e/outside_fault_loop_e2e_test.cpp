@@ -13,8 +13,8 @@
 // so the forums' files are written from the defaults; for such a run only
 // the global file must be the old one.
 //
-// `make test` samples the call numbers; `make fault-loop-long` takes every
-// one (VEXLAN_OUTSIDE_EVERY_CALL=1).
+// `make test` samples the call numbers (fewer in the sanitizer build);
+// `make fault-loop-long` takes every one (VEXLAN_OUTSIDE_EVERY_CALL=1).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -295,7 +295,12 @@ TEST_P(OutsideFaultLoop, EveryFileIsOldOrNewAndNoWorkFileStays) {
     const Group& group = GetParam();
     const Reference& ref = reference(group);
     const char* every = std::getenv("VEXLAN_OUTSIDE_EVERY_CALL");
-    const bool all_calls = every && *every == '1';
+#if defined(__SANITIZE_ADDRESS__)
+    const e2e::Sample usual = e2e::Sample::light; // the sanitizer build is slower
+#else
+    const e2e::Sample usual = e2e::Sample::usual;
+#endif
+    const e2e::Sample sample = every && *every == '1' ? e2e::Sample::every : usual;
     std::map<std::string, Figures> by_kind;
     const auto start = std::chrono::steady_clock::now();
     for (const Kind& kind : KINDS) {
@@ -303,7 +308,7 @@ TEST_P(OutsideFaultLoop, EveryFileIsOldOrNewAndNoWorkFileStays) {
         if (it == ref.counts.end()) continue;
         Figures& fig = by_kind[std::string(kind.syscall) + ":" + kind.error +
                                (kind.from_on ? "+" : "")];
-        for (long n : e2e::call_numbers(it->second, all_calls)) {
+        for (long n : e2e::call_numbers(it->second, sample)) {
             run_with_fault(group, kind, n, fig);
             if (HasFatalFailure()) return;
         }

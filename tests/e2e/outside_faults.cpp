@@ -92,17 +92,20 @@ std::map<std::string, long> read_syscall_counts(const std::string& log) {
     return counts;
 }
 
-std::vector<long> call_numbers(long count, bool every) {
+std::vector<long> call_numbers(long count, Sample sample) {
     std::set<long> n;
     count = std::min(count, 65534L); // strace's range
-    if (every) {
+    const long ends = sample == Sample::light ? 2 : 3, between = sample == Sample::light ? 2 : 6;
+    if (sample == Sample::every) {
         for (long i = 1; i <= count; ++i)
             n.insert(i);
     } else {
-        for (long i : {1L, 2L, 3L, count - 2, count - 1, count})
-            if (i >= 1) n.insert(i);
-        for (long k = 1; k <= 6; ++k)
-            n.insert(std::max(1L, count * k / 7));
+        for (long i = 1; i <= ends; ++i) {
+            n.insert(i);
+            n.insert(std::max(1L, count + 1 - i));
+        }
+        for (long k = 1; k <= between; ++k)
+            n.insert(std::max(1L, count * k / (between + 1)));
     }
     std::vector<long> numbers;
     for (long i : n)

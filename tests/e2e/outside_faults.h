@@ -42,7 +42,8 @@ std::vector<std::string> strace_counting(const std::vector<std::string>& syscall
 std::map<std::string, long> read_syscall_counts(const std::string& log);
 
 // The call numbers of a loop over `count` calls: every one, or a sample
-// (the first ones, the last ones and a few between).
-std::vector<long> call_numbers(long count, bool every);
+// (the first ones, the last ones and a few between; fewer when light).
+enum class Sample { every, usual, light };
+std::vector<long> call_numbers(long count, Sample sample);
 
 } // namespace e2e
