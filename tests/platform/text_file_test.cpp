@@ -132,6 +132,13 @@ TEST(ReadWholeLine, OverlongLineCountsOnce) {
     std::fclose(f);
     EXPECT_EQ(lines, (std::vector<std::string>{overlong.substr(0, 149), "next\n",
                                                std::string(149, 'x')}));
+
+    // NUL bytes are line bytes like any other, at the start of a piece too.
+    f = file_with(std::string(160, '\0') + "\nnext\n");
+    ASSERT_TRUE(read_whole_line(buf, sizeof buf, f));
+    ASSERT_TRUE(read_whole_line(buf, sizeof buf, f));
+    EXPECT_STREQ(buf, "next\n");
+    std::fclose(f);
 }
 
 TEST(WriteLine, EndsWithCrLf) {
