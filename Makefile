@@ -1,7 +1,8 @@
 # Thin wrapper over CMake: `make` builds build/vexlan, `make install` installs it
 # with its man page, `make test` runs every test (plain and sanitizer builds, the
 # logic's also under ThreadSanitizer, then each fuzz target briefly), `make fuzz`
-# runs the fuzz targets for FUZZ_SECONDS each, `make demo` runs Vexlan on a
+# runs the fuzz targets for FUZZ_SECONDS each, `make fault-loop-long` runs the
+# outside fault loop (strace) over every call number, `make demo` runs Vexlan on a
 # scratch copy of demo/, `make bench` prints the performance table
 # (`make bench BENCH_ARGS=--full` for every size).
 #
@@ -18,7 +19,7 @@ FUZZ_SHORT_SECONDS ?= 1
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps configure configure-tests install test test-plain test-asan test-tsan fuzz fuzz-build fuzz-short demo bench clean
+.PHONY: all deps configure configure-tests install test test-plain test-asan test-tsan fuzz fuzz-build fuzz-short fault-loop-long demo bench clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -74,6 +75,13 @@ fuzz: fuzz-build
 
 fuzz-short: fuzz-build
 	bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SHORT_SECONDS)
+
+# `make test` samples the call numbers of the outside fault loop; this takes
+# every one of them (some minutes).
+fault-loop-long: deps configure-tests
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && VEXLAN_OUTSIDE_EVERY_CALL=1 ./tests/e2e/vexlan_e2e_tests \
+		--gtest_filter='Files/OutsideFaultLoop.*'
 
 demo: all
 	bash scripts/demo.sh $(BUILD)/vexlan

@@ -3,9 +3,10 @@
 # As root it uses apt-get; otherwise it names the packages to install and fails.
 set -eu
 # man-db renders the man page for the install test; clang and its runtime
-# libraries build the fuzz targets (libFuzzer, sanitizers).
+# libraries build the fuzz targets (libFuzzer, sanitizers); strace makes the
+# file calls of the real binary fail for the outside fault loop.
 packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libvterm-dev man-db clang
-  libclang-rt-dev)
+  libclang-rt-dev strace)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

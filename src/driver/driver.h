@@ -105,8 +105,9 @@ void print_summary(const Settings& settings);
 // ---- helpers shared inside the driver (and its tests) -------------------------------
 // Line buffer of the parameter file: lines of at most 149 characters.
 constexpr int PARAMS_LINE_SIZE = LINE_SIZE;
-// Like skip_lines; gives the number of lines actually read.
-int read_lines(char* buffer, int size, std::FILE* file, int count);
+// Like skip_lines; gives the number of lines actually read. With
+// `whole_lines` an over-long line counts once (its rest is dropped).
+int read_lines(char* buffer, int size, std::FILE* file, int count, bool whole_lines = false);
 std::string params_file_name(const Settings& settings);
 std::string first_word(const char* text);
 // Locations not given by the user: before the parameter file is opened,

@@ -61,23 +61,25 @@ std::string line_text(const char* buffer) {
 } // namespace
 
 // Twenty entries of three lines from line 20: the first line names the
-// forum after its ":", a third line beginning with "X" leaves it out.
+// forum after its ":", a third line beginning with "X" leaves it out. Each
+// line counts once however long, so an over-long name (which then names
+// no forum) does not move the entries after it.
 int select_forums_from_params(ForumTable& table, std::FILE* params_file) {
     for (auto& forum : table.forums)
         forum->killed = 1;
     char first[PARAMS_LINE_SIZE] = {};
     char third[PARAMS_LINE_SIZE] = {};
-    if (read_lines(first, sizeof first, params_file, 6) == 6) {
+    if (read_lines(first, sizeof first, params_file, 6, true) == 6) {
         for (int entry = 0; entry < 20; ++entry) {
             std::string line = line_text(first);
             auto colon = line.find(':');
             std::string name = colon == std::string::npos ? line : line.substr(colon + 1);
             // The end of the file ends the entries: no line is taken twice.
-            if (read_lines(third, sizeof third, params_file, 2) != 2) break;
+            if (read_lines(third, sizeof third, params_file, 2, true) != 2) break;
             if (third[0] != 'X')
                 for (auto& forum : table.forums)
                     if (::strcasecmp(forum->name.c_str(), name.c_str()) == 0) forum->killed = 0;
-            if (read_lines(first, sizeof first, params_file, 1) != 1) break;
+            if (read_lines(first, sizeof first, params_file, 1, true) != 1) break;
         }
     }
     // Each selected forum counts once, even when two entries name it.

@@ -9,12 +9,16 @@
 
 #include "driver/driver.h"
 
-int read_lines(char* buffer, int size, std::FILE* file, int count) {
+int read_lines(char* buffer, int size, std::FILE* file, int count, bool whole_lines) {
     if (size < 2) return 0;
     std::vector<char> line(size);
     int read = 0;
+    auto next = [&] {
+        return whole_lines ? read_whole_line(line.data(), size, file)
+                           : read_line(line.data(), size, file);
+    };
     // A read at the end of the file leaves the last line read in the buffer.
-    while (read < count && read_line(line.data(), size, file)) {
+    while (read < count && next()) {
         std::memcpy(buffer, line.data(), size);
         ++read;
     }

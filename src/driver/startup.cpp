@@ -86,19 +86,43 @@ bool history_dir_usable(const Settings& settings, bool listing) {
     return false;
 }
 
-// Two runs on the same history directory would each rewrite the files
-// from what it read and lose the other's marks: a second run stops here,
-// before it reads or writes any of them.
-bool lock_history_dir(const Settings& settings) {
+// Two runs on the same forum or history directory would each rewrite the
+// files from what it read and lose the other's marks: a second run stops
+// here, before it reads or writes any of them.
+bool lock_run_dirs(const Settings& settings) {
+    const std::vector<std::string> dirs = {settings.forum_dir, settings.history_dir};
     std::string lock_name;
-    if (take_run_lock(settings.history_dir, lock_name) != RUN_LOCK_HELD) return true;
+    size_t refused = 0;
+    const int code = take_run_locks(dirs, lock_name, refused);
+    if (code != RUN_LOCK_HELD && code != RUN_LOCK_NOT_A_FILE) return true;
     screen_end();
-    std::fprintf(stderr,
-                 "Vexlan: another Vexlan run is using %s (it holds the lock %s).\n"
-                 "Vexlan: this run stops without reading or writing anything; "
-                 "run it again once the other has ended.\n",
-                 settings.history_dir.c_str(), lock_name.c_str());
+    if (code == RUN_LOCK_HELD)
+        std::fprintf(stderr,
+                     "Vexlan: another Vexlan run is using %s (it holds the lock %s).\n"
+                     "Vexlan: this run stops without reading or writing anything; "
+                     "run it again once the other has ended.\n",
+                     dirs[refused].c_str(), lock_name.c_str());
+    else
+        std::fprintf(stderr,
+                     "Vexlan: %s is a directory, so no lock can keep another run off %s.\n"
+                     "Vexlan: this run stops without reading or writing anything; "
+                     "remove it, then run Vexlan again.\n",
+                     lock_name.c_str(), dirs[refused].c_str());
     return false;
+}
+
+// A global file that is there but could not be read is not rewritten at
+// the end, and the run goes on without its settings and keywords: the user
+// learns it before marking anything, so the run can be left at once.
+void tell_unread_global_file(const Settings& settings) {
+    if (!settings.keep_global_file) return;
+    const std::string why = std::string("can't be read (") +
+                            std::strerror(settings.global_file_error ? settings.global_file_error
+                                                                     : EIO) +
+                            ").";
+    problem_report(6, "Global file:", settings.global_file.c_str(), why.c_str(),
+                   "This run goes on without its settings and keywords",
+                   "and leaves it as it was; Alt-C ends the run now.");
 }
 
 void show_welcome() {
@@ -192,7 +216,7 @@ int vexlan_main(int argc, char** argv) {
     set_location_defaults(settings);
     // The proposal list takes no lock: it writes nothing, not even the lock file,
     // and a run beside it replaces whole files, so it reads old or new ones.
-    if (screen && !lock_history_dir(settings)) {
+    if (screen && !lock_run_dirs(settings)) {
         std::fclose(params_file);
         return -1;
     }
@@ -203,10 +227,13 @@ int vexlan_main(int argc, char** argv) {
     show_welcome();
 
     int count = build_forum_list(table, settings, params_file);
-    if (count > 0 && !run_forum_loop(table, settings)) {
-        // Alt-C: neither the global file nor the summary.
-        screen_end();
-        return 0;
+    if (count > 0) {
+        tell_unread_global_file(settings);
+        if (!run_forum_loop(table, settings)) {
+            // Alt-C: neither the global file nor the summary.
+            screen_end();
+            return 0;
+        }
     }
     return end_of_run(table, settings, count);
 }

@@ -50,8 +50,7 @@ std::string forum_file_name(const std::string& dir, const Forum& forum, const ch
 }
 
 bool close_checked(WorkFile& file) {
-    std::FILE* f = file.release();
-    return f && std::fclose(f) == 0;
+    return close_stream_checked(file.release());
 }
 
 int file_percent(std::FILE* f, long long length) {

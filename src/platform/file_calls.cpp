@@ -199,15 +199,22 @@ ssize_t cookie_read(void* cookie, char* buf, size_t size) {
 
 // stdio takes a short write from a cookie for an error, so the rest is
 // written here, as stdio itself does over a plain descriptor; an injected
-// EINTR makes the first transfer a short one.
+// EINTR makes the first transfer a short one. On an error the bytes that
+// did go are given, 0 when none did, never -1: stdio counts the result as
+// bytes taken, and -1 would have it skip forward over its own buffer and
+// go on as if all were written (its error flag set, but no call failing).
 ssize_t cookie_write(void* cookie, const char* buf, size_t size) {
     size_t chunk = size;
-    if (!transfer_allowed(FileCall::write, static_cast<Cookie*>(cookie)->path, chunk)) return -1;
+    if (!transfer_allowed(FileCall::write, static_cast<Cookie*>(cookie)->path, chunk)) return 0;
     size_t done = 0;
     while (done < size) {
         ssize_t put = ::write(fd_of(cookie), buf + done, chunk);
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return done > 0 ? static_cast<ssize_t>(done) : -1;
+        if (put < 0) break;
+        if (put == 0) {
+            errno = ENOSPC; // a write that takes nothing is a full disk
+            break;
+        }
         done += static_cast<size_t>(put);
         chunk = size - done;
     }
@@ -267,9 +274,15 @@ std::string stream_path(std::FILE* f) {
     return it != stream_fds().end() ? it->second->path : std::string();
 }
 
+// An open cut short by a signal (a slow or network file system) is made
+// again: it says nothing about the file.
 int file_call_open(const char* path, int flags, mode_t mode) {
     if (fault_fails(FileCall::open, path)) return -1;
-    return ::open(path, flags, mode);
+    int fd;
+    do
+        fd = ::open(path, flags, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
 }
 
 int file_call_fsync(int fd, std::string_view path) {

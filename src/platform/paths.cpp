@@ -183,23 +183,6 @@ std::string resolve_path(std::string_view dos_path) {
     return out;
 }
 
-namespace {
-// fopen's mode as open flags, with two guards. The open never waits
-// (O_NONBLOCK), so a FIFO standing where a forum file is expected cannot
-// hang the run; and a file opened for writing (the program only writes its
-// own temporaries) is never reached through a symbolic link, which would
-// let a stale link overwrite the file it points to. Truncation waits until
-// the file is known to be a regular one.
-int open_flags(const char* mode) {
-    bool plus = std::strchr(mode, '+') != nullptr;
-    int flags = plus ? O_RDWR : mode[0] == 'r' ? O_RDONLY : O_WRONLY;
-    if (mode[0] == 'w' || mode[0] == 'a') flags |= O_CREAT | O_NOFOLLOW;
-    if (mode[0] == 'a') flags |= O_APPEND;
-    if (std::strchr(mode, 'x')) flags |= O_EXCL;
-    return flags | O_NONBLOCK | O_CLOEXEC;
-}
-} // namespace
-
 std::FILE* dos_fopen(std::string_view dos_path, const char* mode) {
     std::string p = resolve_path(dos_path);
     if (p.empty()) {
@@ -208,21 +191,12 @@ std::FILE* dos_fopen(std::string_view dos_path, const char* mode) {
     }
     // A file this call creates goes again if the stream cannot be made, so
     // that a failed open leaves no empty work file behind.
-    const int flags = open_flags(mode);
     bool created = false;
-    int fd = -1;
-    if ((flags & O_CREAT) && !(flags & O_EXCL)) {
-        fd = file_call_open(p.c_str(), flags | O_EXCL, 0666);
-        created = fd >= 0;
-        if (fd < 0 && errno == EEXIST) fd = file_call_open(p.c_str(), flags, 0666);
-    } else {
-        fd = file_call_open(p.c_str(), flags, 0666);
-        created = fd >= 0 && (flags & O_EXCL);
-    }
+    int fd = open_for_stream(p, mode, created);
     if (fd < 0) return nullptr;
     auto fail = [&](int error) -> std::FILE* {
         ::close(fd);
-        if (created) ::unlink(p.c_str());
+        if (created && ::unlink(p.c_str()) == 0) work_file_gone(p);
         errno = error;
         return nullptr;
     };
@@ -231,14 +205,10 @@ std::FILE* dos_fopen(std::string_view dos_path, const char* mode) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-    bool truncate = mode[0] == 'w';
-    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
-        (truncate && ::ftruncate(fd, 0) != 0))
-        return fail(errno);
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return fail(errno);
     char stdio_mode[3] = {mode[0], std::strchr(mode, '+') ? '+' : '\0', '\0'};
     std::FILE* f = platform_stream(fd, stdio_mode, p);
     if (!f) return fail(errno);
-    if (mode[0] != 'r') note_work_file(p);
     return f;
 }
 

@@ -23,6 +23,7 @@
  *   dos_time.cpp    DOS date and time words <-> local calendar time; an
  *                   open file's time stamp and length
  *   paths.cpp       "\" to "/", drive letters, letter case of file names
+ *   open_file.cpp   the open under dos_fopen: work files made afresh
  *   text_file.cpp   DOS text lines (CR LF, Ctrl-Z), line and text writes,
  *                   the write-failure test hook
  *   replace.cpp     replacing a file by a fully written temporary
@@ -30,7 +31,7 @@
  *                   hook can make fail; the streams dos_fopen gives;
  *                   reads at a position for several threads at once
  *   run_files.cpp   this run's work files (removed on a fatal signal) and
- *                   its lock on the history directory
+ *                   its locks on the forum and history directories
  *   dir_search.cpp  directory search by extension with DOS dates
  *
  * Layering: the bottom of the logic; includes nothing else of src/.
@@ -78,9 +79,18 @@ std::string resolve_path(std::string_view dos_path);
 
 // fopen through resolve_path. Modes as fopen's; binary and text are the same.
 // nullptr with errno ENOENT when the path cannot be mapped. Only regular
-// files open (a directory, FIFO or device gives nullptr, without waiting),
-// and the writing modes do not follow a symbolic link.
+// files open (a directory, FIFO or device gives nullptr, without waiting).
+// The writing modes open the program's own work files: "w" removes what
+// stands at the name and creates a fresh file exclusively ("wx": fails if
+// anything is there); "a" appends to a file of this user with no other
+// name, else makes a fresh one; "r+" opens only such a file. No writing
+// mode follows a symbolic link, and the name is noted as a work file
+// before the file is made. nullptr (errno set) when what stands at the
+// name cannot be removed.
 std::FILE* dos_fopen(std::string_view dos_path, const char* mode);
+// The descriptor under dos_fopen's stream, by those rules; `created` tells
+// whether this call made the file.
+int open_for_stream(const std::string& host_path, const char* mode, bool& created);
 int dos_remove(std::string_view dos_path); // 0 on success
 bool dos_exists(std::string_view dos_path);
 
@@ -91,6 +101,10 @@ bool dos_exists(std::string_view dos_path);
 // followed by a line feed is kept; any other byte, NUL included, is stored
 // as it is. Returns buf, or nullptr at the end.
 char* read_line(char* buf, int size, std::FILE* f);
+// read_line for files whose lines are counted (the parameter file): one
+// whole line each call, the characters beyond size - 1 read and dropped,
+// so that an over-long line still counts as one.
+char* read_whole_line(char* buf, int size, std::FILE* f);
 // The line buffer of the DOS text files: lines are read 149 characters at a
 // time, so longer lines come in pieces.
 constexpr int LINE_SIZE = 150;
@@ -178,24 +192,39 @@ int replace_file(std::string_view temp_dos_path, std::string_view target_dos_pat
 // opens for writing is noted, and forgotten when replace_file renames it or
 // dos_remove removes it. remove_run_files_in_signal unlinks what is noted,
 // and the lock file; it only calls unlink, so a signal handler may call it.
-void note_work_file(const std::string& host_path);
+// note_work_file gives true when the name was not noted already.
+bool note_work_file(const std::string& host_path);
 void work_file_gone(const std::string& host_path);
 void remove_run_files_in_signal();
 int work_files_noted();
 
-// The lock that keeps a second run off the same history directory: an
-// advisory lock (flock) on RUN_LOCK_NAME there, created if need be, held
-// until release_run_lock or the end of the process, and the file removed
-// then. `lock_name` gets the lock file's host path.
+// The locks that keep a second run off the same directories: an advisory
+// lock (flock) on RUN_LOCK_NAME in each, created if need be, held until
+// release_run_lock or the end of the process, and the files removed then.
+// A symbolic link or other entry that is not a regular file at the lock's
+// name is replaced; a directory there cannot be, and is refused. A
+// directory already locked (under any of its names) is not locked twice.
+// `lock_name` gets the lock file's host path.
 constexpr const char* RUN_LOCK_NAME = "VEXLAN.LCK";
 constexpr int RUN_LOCKED = 0;
 constexpr int RUN_LOCK_HELD = 1;        // another run holds it
 constexpr int RUN_LOCK_UNAVAILABLE = 2; // no lock to be had here (no locks on this file system)
+constexpr int RUN_LOCK_NOT_A_FILE = 3;  // a directory stands at the lock's name
 int take_run_lock(std::string_view dos_dir, std::string& lock_name);
+// Locks every one of the directories, in a fixed order; when one is held
+// or refused, gives its code, its lock's name and its index in `refused`,
+// and lets go of those this call took.
+int take_run_locks(const std::vector<std::string>& dos_dirs, std::string& lock_name,
+                   size_t& refused);
+// Lets go of every lock, the last taken first.
 void release_run_lock();
 
 // Flushes stdio and the file's data to disk. False on any error.
 bool flush_to_disk(std::FILE* f);
+// Closes a stream that was written: false when any write to it failed,
+// even one whose own result went unread (fclose alone tells only of its
+// last flush), or when the flush or the close fails. nullptr gives false.
+bool close_stream_checked(std::FILE* f);
 
 struct FoundFile {
     std::string name; // as on disk

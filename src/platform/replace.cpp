@@ -41,6 +41,13 @@ bool flush_to_disk(std::FILE* f) {
     return file_call_fsync(stream_fd(f), stream_path(f)) == 0;
 }
 
+bool close_stream_checked(std::FILE* f) {
+    if (!f) return false;
+    const bool failed_before = std::ferror(f) != 0;
+    const bool closed = std::fclose(f) == 0;
+    return closed && !failed_before;
+}
+
 int replace_file(std::string_view temp_dos_path, std::string_view target_dos_path) {
     std::string temp = resolve_path(temp_dos_path);
     std::string target = resolve_path(target_dos_path);

@@ -122,6 +122,29 @@ char* read_line(char* buf, int size, std::FILE* f) {
     return n == 0 ? nullptr : buf;
 }
 
+namespace {
+// One read_line piece; true when it ends its line. A piece may hold NUL
+// bytes, so its end is the last NUL of a buffer filled beforehand with
+// bytes read_line never stores as the end (it stores '\0' last).
+bool read_piece(char* buf, int size, std::FILE* f, bool& ended) {
+    std::memset(buf, 'x', static_cast<size_t>(size));
+    if (!read_line(buf, size, f)) return false;
+    const char* end = static_cast<const char*>(::memrchr(buf, '\0', static_cast<size_t>(size)));
+    ended = end && end > buf && end[-1] == '\n';
+    return true;
+}
+} // namespace
+
+char* read_whole_line(char* buf, int size, std::FILE* f) {
+    bool ended = false;
+    if (size < 2 || !read_piece(buf, size, f, ended)) return nullptr;
+    // A Ctrl-Z or the end of the file stops the rest too.
+    char rest[LINE_SIZE];
+    while (!ended && read_piece(rest, sizeof rest, f, ended)) {
+    }
+    return buf;
+}
+
 bool write_text(std::FILE* f, std::string_view text) {
     if (!f) return false;
     return hooked_write(f, text.data(), text.size());

@@ -77,7 +77,7 @@ int write_global_file(const GlobalKeywords& keywords, const Settings& settings) 
             ok = false;
             break;
         }
-    if (std::fclose(f) != 0) ok = false;
+    if (!close_stream_checked(f)) ok = false;
     if (!ok) {
         dos_remove(temp);
         return 0;

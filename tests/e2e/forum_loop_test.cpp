@@ -138,6 +138,22 @@ TEST(ForumLoop, ParSelectsTheForumsTheParameterFileNames) {
     EXPECT_TRUE(dir.exists("FORUMS/nineam.QSN"));
 }
 
+// An entry whose name line is longer than a line read names no forum; the
+// entries after it keep their places and select their forums.
+TEST(ForumLoop, ParEntryWithAnOverlongNameKeepsTheNextEntries) {
+    e2e::Scratch dir;
+    three_forums(dir);
+    dir.write("PARAMS.CIS", e2e::params_file("FORUMS", {{std::string(300, 'N'), " "},
+                                                        {"ELEVEN", " "},
+                                                        {"nineam", " "}}));
+    auto s = e2e::start({.args = {"par"}, .dir = dir.path});
+    EXPECT_EQ(finish_every_forum(*s, {"nineam", "TENAM", "Eleven"}),
+              (std::vector<std::string>{"nineam", "Eleven"}))
+        << s->screen_text();
+    ASSERT_TRUE(s->wait_exit());
+    EXPECT_EQ(s->exit_code(), 2);
+}
+
 // Context help in the marking screen: F1 the keys, Alt-F3 the mouse zones.
 TEST(ForumLoop, HelpTopicsOfTheMarkingScreen) {
     e2e::Scratch dir;

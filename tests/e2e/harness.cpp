@@ -140,7 +140,8 @@ std::vector<std::string> program_env(const Options& options) {
 // In the child: enters the options' directory and runs the program there.
 [[noreturn]] void exec_program(const Options& options) {
     std::vector<std::string> env = program_env(options);
-    std::vector<std::string> args = {VEXLAN_BINARY};
+    std::vector<std::string> args = options.wrapper;
+    args.push_back(VEXLAN_BINARY);
     args.insert(args.end(), options.args.begin(), options.args.end());
     if (!options.dir.empty() && ::chdir(options.dir.c_str()) != 0) ::_exit(126);
     std::vector<char*> argv, envp;

@@ -82,6 +82,9 @@ struct Options {
         {}; // added to (or replacing) the base environment
     int rows = 25;
     int cols = 80;
+    // Words run before the program (a tracer and its options, the first a
+    // full path), the program's path and `args` following them.
+    std::vector<std::string> wrapper = {};
 };
 
 struct Session {

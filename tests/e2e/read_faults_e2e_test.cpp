@@ -97,3 +97,30 @@ TEST(FailingRead, ParameterFileEndsTheRunBeforeAnyWrite) {
 }
 
 } // namespace
+
+namespace {
+
+// A global file that cannot be read is told of before the first forum,
+// with the reason, so that the run can be left with Alt-C before a forum is
+// marked from the defaults; nothing is written then.
+TEST(FailingRead, UnreadableGlobalFileIsToldBeforeTheFirstForum) {
+    e2e::Scratch dir;
+    e2e::copy_demo(dir);
+    const e2e::Tree before = e2e::read_tree(dir.path);
+    auto s = e2e::start({.args = {"nowarn"},
+                         .dir = dir.path,
+                         .env = {{"TAPPATH", dir.path},
+                                 {"VEXLAN_TEST_FAULT", "read:1+:EIO:VEXLAN.VXH"}}});
+    ASSERT_TRUE(s->wait_for_all({"Global file:", "FORUMS\\VEXLAN.VXH",
+                                 "can't be read (Input/output error).", "Alt-C"}))
+        << s->screen_text();
+    EXPECT_FALSE(s->has_text("Thread 1 of")) << s->screen_text();
+    s->send(e2e::key::enter);
+    ASSERT_TRUE(s->wait_for_text("Thread 1 of")) << s->screen_text();
+    s->send(e2e::key::alt('c'));
+    ASSERT_TRUE(s->wait_exit()) << s->screen_text();
+    EXPECT_EQ(s->exit_code(), 0);
+    EXPECT_EQ(e2e::read_tree(dir.path), before);
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include "harness.h"
 #include "run_through.h"
@@ -73,6 +74,68 @@ TEST(RunFiles, SecondRunOnTheSameFilesIsRefused) {
     EXPECT_EQ(dir.read("FORUMS/ONE.MRK"), e2e::dos("REA THR NUM: 1001\n"));
     EXPECT_NE(dir.read("FORUMS/ONE.VXH").find("R 1only thread"), std::string::npos);
     EXPECT_EQ(work_files(dir), std::set<std::string>{});
+}
+
+// Two runs with their own history directories on one forum directory
+// would share the mark file's work file beside the forum: the second is
+// refused as on the same history, and nothing changes.
+TEST(RunFiles, SecondRunWithAnotherHistoryDirectoryIsRefused) {
+    e2e::Scratch dir;
+    marked_forum(dir);
+    dir.mkdir("HIST1");
+    dir.mkdir("HIST2");
+    auto first = e2e::start({.dir = dir.path, .env = {{"VXHPATH", "HIST1"}}});
+    ASSERT_TRUE(first->wait_for_text("Only thread")) << first->screen_text();
+    const e2e::Tree before = e2e::read_tree(dir.path);
+    auto second = e2e::start({.dir = dir.path, .env = {{"VXHPATH", "HIST2"}}});
+    ASSERT_TRUE(second->wait_exit()) << second->screen_text();
+    EXPECT_EQ(second->exit_code(), 255) << second->text_after_screen();
+    EXPECT_NE(second->text_after_screen().find("another Vexlan run is using FORUMS\\"),
+              std::string::npos)
+        << second->text_after_screen();
+    EXPECT_EQ(e2e::read_tree(dir.path), before);
+    first->send("R");
+    ASSERT_TRUE(e2e::wait_idle(*first));
+    first->send(e2e::key::f7);
+    ASSERT_TRUE(first->wait_exit()) << first->screen_text();
+    EXPECT_EQ(dir.read("FORUMS/ONE.MRK"), e2e::dos("REA THR NUM: 1001\n"));
+    for (const char* folder : {"FORUMS", "HIST1", "HIST2"})
+        for (const std::string& name : dir.files_in(folder))
+            EXPECT_FALSE(name.back() == '$' || name == "VEXLAN.LCK") << folder << "/" << name;
+}
+
+// A dangling link at the lock's name no longer switches the lock off: the
+// run replaces it with its lock file and a second run is refused. A
+// directory there cannot be replaced: the run stops, saying why.
+TEST(RunFiles, LockNameThatIsNotAFile) {
+    {
+        e2e::Scratch dir;
+        marked_forum(dir);
+        ASSERT_EQ(::symlink("GONE", dir.file("FORUMS/VEXLAN.LCK").c_str()), 0);
+        auto first = e2e::start({.dir = dir.path});
+        ASSERT_TRUE(first->wait_for_text("Only thread")) << first->screen_text();
+        auto second = e2e::start({.dir = dir.path});
+        ASSERT_TRUE(second->wait_exit()) << second->screen_text();
+        EXPECT_EQ(second->exit_code(), 255);
+        EXPECT_NE(second->text_after_screen().find("another Vexlan run is using"),
+                  std::string::npos)
+            << second->text_after_screen();
+        first->send(e2e::key::alt('c'));
+        ASSERT_TRUE(first->wait_exit());
+        EXPECT_EQ(work_files(dir), std::set<std::string>{});
+    }
+    e2e::Scratch dir;
+    marked_forum(dir);
+    dir.mkdir("FORUMS/VEXLAN.LCK");
+    const e2e::Tree before = e2e::read_tree(dir.path);
+    auto s = e2e::start({.dir = dir.path});
+    ASSERT_TRUE(s->wait_exit()) << s->screen_text();
+    EXPECT_EQ(s->exit_code(), 255);
+    EXPECT_NE(s->text_after_screen().find("VEXLAN.LCK is a directory, so no lock can keep "
+                                          "another run off FORUMS\\."),
+              std::string::npos)
+        << s->text_after_screen();
+    EXPECT_EQ(e2e::read_tree(dir.path), before);
 }
 
 // A forum's history and mark file are replaced by two renames. A crash

@@ -53,6 +53,18 @@ bool input_taken(const Session& s) {
     return ok && waiting == 0;
 }
 
+// The program under a tracer is the tracer's child.
+pid_t traced_program(pid_t pid) {
+    for (int depth = 0; depth < 4; ++depth) {
+        std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                               "/children");
+        pid_t child = 0;
+        if (!(children >> child) || child <= 0) break;
+        pid = child;
+    }
+    return pid;
+}
+
 bool has_popup(const Session& s) {
     return s.has_text("\u250c"); // a frame's top left corner
 }
@@ -70,7 +82,9 @@ bool wait_idle(Session& s, int timeout_ms) {
     while (std::chrono::steady_clock::now() < deadline) {
         s.pump(10);
         if (s.exited) return true;
-        if (s.output.size() != seen || !input_taken(s) || !asleep(s.pid)) {
+        // Under a tracer, the tracer and the program it runs both sleep.
+        if (s.output.size() != seen || !input_taken(s) || !asleep(s.pid) ||
+            !asleep(traced_program(s.pid))) {
             seen = s.output.size();
             quiet = 0;
             continue;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "harness.h"
+#include "run_through.h"
 
 namespace {
 
@@ -60,6 +61,28 @@ TEST(SpecialFiles, GlobalFileThatIsAFifoIsReported) {
     ASSERT_TRUE(s->wait_exit()) << s->screen_text();
     EXPECT_EQ(s->exit_code(), 0);
     EXPECT_TRUE(is_fifo(dir.file("G.VXH")));
+}
+
+// A symbolic link left where a forum's work file goes, dangling or to a
+// file, is removed and the run goes on: the file it points to is never
+// written, and the forum's mark file is written as without the link.
+TEST(SpecialFiles, LinkLeftAsAWorkFileIsRemoved) {
+    e2e::Scratch dir;
+    dir.write("PARAMS.CIS", e2e::params_file("FORUMS"));
+    dir.write("TARGET.TXT", "keep\n");
+    e2e::forum_of(dir, "ONE", 3, 10);
+    e2e::forum_of(dir, "TWO", 3, 11);
+    ASSERT_EQ(::symlink("../NOWHERE.TXT", dir.file("FORUMS/ONE.MR$").c_str()), 0);
+    ASSERT_EQ(::symlink("../TARGET.TXT", dir.file("FORUMS/TWO.MR$").c_str()), 0);
+    auto s = e2e::start({.dir = dir.path});
+    const e2e::RunThrough r = e2e::run_through(*s);
+    ASSERT_TRUE(r.ended) << s->screen_text();
+    EXPECT_FALSE(r.reported) << testing::PrintToString(r.reports);
+    EXPECT_EQ(s->exit_code(), 2);
+    for (const char* name : {"FORUMS/ONE.MRK", "FORUMS/TWO.MRK"})
+        EXPECT_EQ(dir.read(name), e2e::dos("REA THR NUM: 1001\n")) << name;
+    EXPECT_EQ(dir.read("TARGET.TXT"), e2e::dos("keep\n"));
+    EXPECT_FALSE(has_work_file(dir)) << testing::PrintToString(dir.files_in("FORUMS"));
 }
 
 // ONE.QSN and one.qsn name one forum, as on DOS: it is visited once, and its

@@ -81,6 +81,24 @@ TEST(FileCallFaults, InterruptedTransfersLoseNothing) {
     EXPECT_GT(platform_faults_injected(), 0);
 }
 
+// A write of more than the stream's buffer goes out in a direct transfer;
+// when that one fails, the write must fail, not pass over the buffer as if
+// written, and closing must tell of it too.
+TEST(FileCallFaults, FailingLargeWriteFailsTheWriteAndTheClose) {
+    TempDir t;
+    NoFault restore;
+    const std::string big(3 * BUFSIZ + 100, 'y');
+    for (int nth : {1, 2}) {
+        platform_inject_fault(plan(FileCall::write, nth, false, ENOSPC));
+        std::FILE* f = dos_fopen(t / "B.MR$", "wb");
+        ASSERT_TRUE(f);
+        bool ok = write_text(f, "head\r\n") && write_text(f, big) && write_text(f, big);
+        EXPECT_FALSE(ok) << nth;
+        EXPECT_FALSE(close_stream_checked(f)) << nth;
+        EXPECT_EQ(platform_faults_injected(), 1) << nth;
+    }
+}
+
 // Once: only the N-th call fails; from N on: every later one too.
 TEST(FileCallFaults, OnceOrFromTheNthCallOn) {
     NoFault restore;

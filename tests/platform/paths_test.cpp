@@ -129,10 +129,11 @@ TEST(LetterCase, NewFilesFollowTheirNeighbours) {
     EXPECT_TRUE(dos_exists(upper.path.string() + "\\new.mrk"));
 }
 
-// Something other than a regular file where a file is expected: the open
+// Something other than a regular file where a file is expected: a read
 // fails at once instead of hanging on a FIFO, reading /dev/zero forever or
-// reading a directory, and a write never goes through a symbolic link to the
-// file it points to.
+// reading a directory; a write never goes through a symbolic link to the
+// file it points to: the link (or FIFO) is removed and a fresh file made,
+// and only a directory, which cannot be removed so, makes it fail.
 TEST(OpenFile, OnlyRegularFilesAndNoWriteThroughLinks) {
     TempDir t;
     t.write("KEEP.VXH", "history\r\n");
@@ -147,16 +148,27 @@ TEST(OpenFile, OnlyRegularFilesAndNoWriteThroughLinks) {
         bool opens;
     };
     const Case cases[] = {
-        {"PIPE.MSG", "rb", false}, {"PIPE.MSG", "wb", false}, {"DIR.MRK", "rb", false},
-        {"DIR.MRK", "wb", false},  {"ZERO.MSG", "rb", false}, {"LINK.VX$", "wb", false},
-        {"LINK.VX$", "ab", false}, {"READ.VXH", "rb", true},  {"KEEP.VXH", "r+b", true},
+        {"PIPE.MSG", "rb", false}, {"DIR.MRK", "rb", false},  {"DIR.MRK", "wb", false},
+        {"ZERO.MSG", "rb", false}, {"READ.VXH", "rb", true},  {"KEEP.VXH", "r+b", true},
+        {"PIPE.MSG", "wb", true},  {"LINK.VX$", "ab", true},  {"LINK.VX$", "wb", true},
+        {"TURN.VX$", "r+b", false},
     };
+    ASSERT_EQ(::symlink((t / "KEEP.VXH").c_str(), (t / "TURN.VX$").c_str()), 0);
     for (const Case& c : cases) {
         std::FILE* f = dos_fopen(t / c.name, c.mode);
         EXPECT_EQ(f != nullptr, c.opens) << c.name << " " << c.mode;
-        if (f) std::fclose(f);
+        if (f) {
+            std::fputs("x", f);
+            std::fclose(f);
+        }
     }
-    EXPECT_EQ(t.read("KEEP.VXH"), "history\r\n");
+    EXPECT_EQ(t.read("KEEP.VXH"), "xistory\r\n"); // written in place by r+b only
+    struct stat st {};
+    for (const char* name : {"LINK.VX$", "PIPE.MSG"}) {
+        ASSERT_EQ(::lstat((t / name).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+    }
+    EXPECT_EQ(t.read("LINK.VX$"), "x");
 
     // The ordinary modes still do what fopen's do.
     std::FILE* f = dos_fopen(t / "KEEP.VXH", "wb");

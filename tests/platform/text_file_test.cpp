@@ -120,6 +120,27 @@ std::string contents(std::FILE* f) {
 }
 } // namespace
 
+// Counted lines: an over-long line is one line, cut to the buffer, and the
+// next read starts at the line after it (also behind a Ctrl-Z, the end).
+TEST(ReadWholeLine, OverlongLineCountsOnce) {
+    const std::string overlong(300, 'N');
+    std::FILE* f = file_with(overlong + "\r\nnext\r\n" + std::string(200, 'x') + "\x1a" + "after");
+    char buf[150];
+    std::vector<std::string> lines;
+    while (read_whole_line(buf, sizeof buf, f))
+        lines.emplace_back(buf);
+    std::fclose(f);
+    EXPECT_EQ(lines, (std::vector<std::string>{overlong.substr(0, 149), "next\n",
+                                               std::string(149, 'x')}));
+
+    // NUL bytes are line bytes like any other, at the start of a piece too.
+    f = file_with(std::string(160, '\0') + "\nnext\n");
+    ASSERT_TRUE(read_whole_line(buf, sizeof buf, f));
+    ASSERT_TRUE(read_whole_line(buf, sizeof buf, f));
+    EXPECT_STREQ(buf, "next\n");
+    std::fclose(f);
+}
+
 TEST(WriteLine, EndsWithCrLf) {
     std::FILE* f = std::tmpfile();
     EXPECT_TRUE(write_line(f, "REA THR NUM: 12"));
