@@ -309,31 +309,21 @@ bool file_call_alloc(std::string_view path) {
     return !fault_fails(FileCall::alloc, path);
 }
 
-namespace {
 // pread until `size` bytes are in or the file ends, an interrupted transfer
-// taken up again. With a path, each transfer asks the hook first; without
-// one it is safe on several threads at once over one descriptor.
-ssize_t pread_all(int fd, char* buf, size_t size, off_t at, const std::string_view* hooked) {
+// taken up again; each transfer asks the hook first.
+ssize_t file_call_pread(int fd, void* buf, size_t size, off_t at, std::string_view path) {
+    char* bytes = static_cast<char*>(buf);
     size_t done = 0;
     while (done < size) {
         size_t chunk = size - done;
-        if (hooked && !transfer_allowed(FileCall::read, *hooked, chunk)) return -1;
-        ssize_t got = ::pread(fd, buf + done, chunk, at + off_t(done));
+        if (!transfer_allowed(FileCall::read, path, chunk)) return -1;
+        ssize_t got = ::pread(fd, bytes + done, chunk, at + off_t(done));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return -1;
         if (got == 0) break;
         done += size_t(got);
     }
     return ssize_t(done);
-}
-} // namespace
-
-ssize_t file_call_pread(int fd, void* buf, size_t size, off_t at, std::string_view path) {
-    return pread_all(fd, static_cast<char*>(buf), size, at, &path);
-}
-
-int64_t read_descriptor_at(int fd, int64_t position, char* buffer, size_t size) {
-    return pread_all(fd, buffer, size, static_cast<off_t>(position), nullptr);
 }
 
 void start_writeback(int fd, off_t at, off_t size) {

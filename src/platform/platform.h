@@ -240,10 +240,6 @@ std::vector<FoundFile> find_files(std::string_view dos_dir, std::string_view ext
 // Last-written time and length of an open file.
 DosDateTime file_dos_datetime(std::FILE* f);
 long long file_length(std::FILE* f);
-// file_call_pread without the hook: up to `size` bytes from `position`,
-// fewer only at the end of the file, or -1 with errno. Safe on several
-// threads at once over one descriptor.
-int64_t read_descriptor_at(int fd, int64_t position, char* buffer, size_t size);
 
 // A hint that the memory at p is read soon (nothing where the compiler
 // offers no such hint): for loops that jump through large arrays.
