@@ -38,11 +38,13 @@ namespace {
 // This file's part of the kit's record.
 constexpr ReaderState& K = the_kit.reader;
 
-// Whether the terminal reports that its other end has gone.
+// Whether the terminal reports that its other end has gone; asked after a
+// read that gave nothing. A terminal hung up before that read (the other
+// end closed while the program drew) reads as empty and polls as readable
+// and hung up at once, so POLLIN does not clear it.
 bool hung_up() {
     struct pollfd p = {K.input_fd, POLLIN, 0};
-    return poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) &&
-           !(p.revents & POLLIN);
+    return poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
 // Reads what the terminal has within timeout_ms onto `ahead`. False when

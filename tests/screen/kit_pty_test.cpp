@@ -574,8 +574,10 @@ TEST(KitOnPty, ScrolledWindowsShowWhatTheModelHolds) {
 
 // A terminal that goes away without a hang-up signal reaching the program
 // (its other end closed) ends the key wait as a hang-up does, instead of
-// leaving the program waiting for ever.
-TEST(KitOnPty, LostTerminalEndsTheRunAsAHangUp) {
+// leaving the program waiting for ever: whether the program already waited
+// for a key when it went, or was still busy and reads only after the
+// terminal has hung up.
+void expect_lost_terminal_ends_run(int busy_ms) {
     int master = posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(master, 0);
     ASSERT_EQ(grantpt(master), 0);
@@ -588,6 +590,7 @@ TEST(KitOnPty, LostTerminalEndsTheRunAsAHangUp) {
         FILE* tty = slave < 0 ? nullptr : fdopen(slave, "r+");
         setenv("LC_ALL", "C.UTF-8", 1);
         if (!tty || kit::video_init_on("xterm-256color", tty, tty) != 1) _exit(3);
+        usleep(useconds_t(busy_ms) * 1000);
         for (;;)
             key_wait();
     }
@@ -598,8 +601,13 @@ TEST(KitOnPty, LostTerminalEndsTheRunAsAHangUp) {
     close(master);
     int status = 0;
     waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
-    EXPECT_EQ(WTERMSIG(status), SIGHUP);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status << " busy " << busy_ms << " ms";
+    EXPECT_EQ(WTERMSIG(status), SIGHUP) << "busy " << busy_ms << " ms";
+}
+
+TEST(KitOnPty, LostTerminalEndsTheRunAsAHangUp) {
+    for (int busy_ms : {0, 500})
+        expect_lost_terminal_ends_run(busy_ms);
 }
 
 // A wait broken off again and again by signals is not a lost terminal: the
