@@ -4,6 +4,9 @@
  */
 #include "forum/forum_files.h"
 #include "forum/stages.h"
+#include "platform/work_split.h"
+
+#include <algorithm>
 
 namespace {
 // As compare_threads orders threads without a category: by section, then
@@ -19,19 +22,47 @@ void add_requests(const Thread& t, std::vector<int32_t>& requests) {
         requests.push_back(n.number);
 }
 
-// Collects the requests in the order; false when `check` is set and a
-// thread does not sort strictly after the one before it. The threads are
-// fetched from all over the array, so each is asked for a few places ahead.
-bool collect_requests(const Forum& forum, WritingOrder& order, bool check) {
+// Collects the requests of order[first, last) onto `requests`; false when
+// `check` is set and a thread there does not sort strictly after the one
+// before it. The threads are fetched from all over the array, so each is
+// asked for a few places ahead.
+bool collect_range(const Forum& forum, const WritingOrder& order, size_t first, size_t last,
+                   bool check, std::vector<int32_t>& requests) {
     const std::vector<Thread>& threads = forum.threads;
-    const size_t n = threads.size();
     constexpr size_t AHEAD = 16;
-    order.requests.clear();
-    for (size_t j = 0; j < n; ++j) {
-        if (j + AHEAD < n) prefetch_thread(threads[order[j + AHEAD]]);
+    for (size_t j = first; j < last; ++j) {
+        if (j + AHEAD < last) prefetch_thread(threads[order[j + AHEAD]]);
         const Thread& t = threads[order[j]];
         if (check && j > 0 && !follows_in_writing_order(threads[order[j - 1]], t)) return false;
-        add_requests(t, order.requests);
+        add_requests(t, requests);
+    }
+    return true;
+}
+
+// Below this many threads one pass on the calling thread is quicker than
+// starting others.
+constexpr size_t COLLECTED_TOGETHER = 1 << 15;
+constexpr unsigned COLLECTORS = 4;
+
+// Collects the requests in the order, a large forum's ranges side by side
+// (each range's requests in a list of its own, joined in order at the end);
+// false when `check` is set and a thread does not sort strictly after the
+// one before it.
+bool collect_requests(const Forum& forum, WritingOrder& order, bool check) {
+    const size_t n = forum.threads.size();
+    order.requests.clear();
+    if (n < 2 * COLLECTED_TOGETHER) return collect_range(forum, order, 0, n, check, order.requests);
+    std::vector<std::vector<int32_t>> parts(COLLECTORS);
+    std::vector<char> in_order(COLLECTORS, 1);
+    const size_t span = (n + COLLECTORS - 1) / COLLECTORS;
+    split_work(COLLECTORS, 1, COLLECTORS, [&](size_t first_part, size_t last_part) {
+        for (size_t p = first_part; p < last_part; ++p)
+            in_order[p] = collect_range(forum, order, p * span, std::min(n, (p + 1) * span),
+                                        check, parts[p]);
+    });
+    for (size_t p = 0; p < COLLECTORS; ++p) {
+        if (!in_order[p]) return false;
+        order.requests.insert(order.requests.end(), parts[p].begin(), parts[p].end());
     }
     return true;
 }
