@@ -261,7 +261,9 @@ long virtual_size_kb() {
 
 // Reads the list with the address space ending `room` bytes above what the
 // process uses, and ends the process with the result, 99 when the problem
-// was not told.
+// was not told. The process is a death test's own, started afresh, whose
+// run of the test made `dir` for itself: it removes it, as no destructor
+// runs after _exit.
 [[noreturn]] void read_with_room(const ScratchDir& dir, long room) {
     ServiceRecorder services;
     Settings settings;
@@ -278,7 +280,10 @@ long virtual_size_kb() {
                                             "Vexlan will continue to the next forum (if any)."};
     bool reported = services.problems.size() == 1 && services.problems[0].number == 4 &&
                     services.problems[0].lines == lines;
-    _exit(reported && forum.threads.empty() ? result : 99);
+    const bool empty = forum.threads.empty();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir.path, ignored);
+    _exit(reported && empty ? result : 99);
 }
 } // namespace
 
