@@ -90,8 +90,11 @@ size_t take_plain(std::FILE* f, char* out, size_t room) {
 }
 } // namespace
 
-char* read_line(char* buf, int size, std::FILE* f) {
-    if (!buf || size < 2 || !f) return nullptr;
+namespace {
+// read_line's work: the number of bytes stored (0 at the end), so that a
+// caller can tell whether the piece ended its line.
+int read_line_piece(char* buf, int size, std::FILE* f) {
+    if (!buf || size < 2 || !f) return 0;
     int n = 0;
     // A stream of dos_fopen locks nothing (only its own thread uses it);
     // another, such as one a test opens, is locked for the line.
@@ -119,21 +122,20 @@ char* read_line(char* buf, int size, std::FILE* f) {
     }
     if (locked) funlockfile(f);
     buf[n] = '\0';
-    return n == 0 ? nullptr : buf;
+    return n;
 }
 
-namespace {
-// One read_line piece; true when it ends its line. A piece may hold NUL
-// bytes, so its end is the last NUL of a buffer filled beforehand with
-// bytes read_line never stores as the end (it stores '\0' last).
+// One read_line piece; true when it ends its line.
 bool read_piece(char* buf, int size, std::FILE* f, bool& ended) {
-    std::memset(buf, 'x', static_cast<size_t>(size));
-    if (!read_line(buf, size, f)) return false;
-    const char* end = static_cast<const char*>(::memrchr(buf, '\0', static_cast<size_t>(size)));
-    ended = end && end > buf && end[-1] == '\n';
-    return true;
+    const int n = read_line_piece(buf, size, f);
+    ended = n > 0 && buf[n - 1] == '\n';
+    return n > 0;
 }
 } // namespace
+
+char* read_line(char* buf, int size, std::FILE* f) {
+    return read_line_piece(buf, size, f) == 0 ? nullptr : buf;
+}
 
 char* read_whole_line(char* buf, int size, std::FILE* f) {
     bool ended = false;
