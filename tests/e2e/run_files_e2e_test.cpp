@@ -27,6 +27,30 @@ void marked_forum(const e2e::Scratch& dir) {
     dir.set_time("FORUMS/ONE.QSN", 2024, 3, 5, 10, 0);
 }
 
+// Starts a second run while the first marks: it is refused at once with a
+// message and a non-zero status, and changes no file.
+void second_run_refused(const e2e::Scratch& dir, const e2e::Options& options,
+                        std::unique_ptr<e2e::Session>& second) {
+    const e2e::Tree before = e2e::read_tree(dir.path);
+    second = e2e::start(options);
+    ASSERT_TRUE(second->wait_exit()) << second->screen_text();
+    EXPECT_EQ(second->exit_code(), 255) << second->text_after_screen();
+    EXPECT_NE(second->text_after_screen().find("another Vexlan run is using FORUMS\\"),
+              std::string::npos)
+        << second->text_after_screen();
+    EXPECT_EQ(e2e::read_tree(dir.path), before);
+}
+
+// The first run, left alone, ends as it would have: it marks the thread read
+// and leaves with F7.
+void first_run_ends(e2e::Session& first, const e2e::Scratch& dir) {
+    first.send("R");
+    ASSERT_TRUE(e2e::wait_idle(first));
+    first.send(e2e::key::f7);
+    ASSERT_TRUE(first.wait_exit()) << first.screen_text();
+    EXPECT_EQ(dir.read("FORUMS/ONE.MRK"), e2e::dos("REA THR NUM: 1001\n"));
+}
+
 // While the marking list shows, the history's and the mark file's work
 // files exist; whichever signal ends the run, they and the lock go with it,
 // and the forum's own files stay as they were.
@@ -55,23 +79,14 @@ TEST(RunFiles, SecondRunOnTheSameFilesIsRefused) {
     marked_forum(dir);
     auto first = e2e::start({.dir = dir.path});
     ASSERT_TRUE(first->wait_for_text("Only thread")) << first->screen_text();
-    const e2e::Tree before = e2e::read_tree(dir.path);
-
-    auto second = e2e::start({.dir = dir.path});
-    ASSERT_TRUE(second->wait_exit()) << second->screen_text();
-    EXPECT_EQ(second->exit_code(), 255) << second->text_after_screen();
+    std::unique_ptr<e2e::Session> second;
+    second_run_refused(dir, {.dir = dir.path}, second);
+    if (HasFatalFailure()) return;
     EXPECT_FALSE(second->altscreen);
-    EXPECT_NE(second->text_after_screen().find("another Vexlan run is using FORUMS\\"),
-              std::string::npos)
-        << second->text_after_screen();
-    EXPECT_EQ(e2e::read_tree(dir.path), before);
 
-    first->send("R");
-    ASSERT_TRUE(e2e::wait_idle(*first));
-    first->send(e2e::key::f7);
-    ASSERT_TRUE(first->wait_exit()) << first->screen_text();
+    first_run_ends(*first, dir);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(first->exit_code(), 1);
-    EXPECT_EQ(dir.read("FORUMS/ONE.MRK"), e2e::dos("REA THR NUM: 1001\n"));
     EXPECT_NE(dir.read("FORUMS/ONE.VXH").find("R 1only thread"), std::string::npos);
     EXPECT_EQ(work_files(dir), std::set<std::string>{});
 }
@@ -86,19 +101,11 @@ TEST(RunFiles, SecondRunWithAnotherHistoryDirectoryIsRefused) {
     dir.mkdir("HIST2");
     auto first = e2e::start({.dir = dir.path, .env = {{"VXHPATH", "HIST1"}}});
     ASSERT_TRUE(first->wait_for_text("Only thread")) << first->screen_text();
-    const e2e::Tree before = e2e::read_tree(dir.path);
-    auto second = e2e::start({.dir = dir.path, .env = {{"VXHPATH", "HIST2"}}});
-    ASSERT_TRUE(second->wait_exit()) << second->screen_text();
-    EXPECT_EQ(second->exit_code(), 255) << second->text_after_screen();
-    EXPECT_NE(second->text_after_screen().find("another Vexlan run is using FORUMS\\"),
-              std::string::npos)
-        << second->text_after_screen();
-    EXPECT_EQ(e2e::read_tree(dir.path), before);
-    first->send("R");
-    ASSERT_TRUE(e2e::wait_idle(*first));
-    first->send(e2e::key::f7);
-    ASSERT_TRUE(first->wait_exit()) << first->screen_text();
-    EXPECT_EQ(dir.read("FORUMS/ONE.MRK"), e2e::dos("REA THR NUM: 1001\n"));
+    std::unique_ptr<e2e::Session> second;
+    second_run_refused(dir, {.dir = dir.path, .env = {{"VXHPATH", "HIST2"}}}, second);
+    if (HasFatalFailure()) return;
+    first_run_ends(*first, dir);
+    if (HasFatalFailure()) return;
     for (const char* folder : {"FORUMS", "HIST1", "HIST2"})
         for (const std::string& name : dir.files_in(folder))
             EXPECT_FALSE(name.back() == '$' || name == "VEXLAN.LCK") << folder << "/" << name;
