@@ -59,13 +59,8 @@ void three_forum_set(const e2e::Scratch& dir) {
     }
 }
 
-struct Outcome {
-    bool ended = false;
-    int signal = 0;
-    bool reported = false;
-    bool global_kept = false; // the global file could not be read and was kept
+struct Outcome : e2e::RunEnd {
     long injected = 0;
-    Files files;
     std::map<std::string, long> counts;
 };
 
@@ -76,17 +71,10 @@ Outcome run_once(void (*make)(const e2e::Scratch&), const std::string& fault) {
         {"TAPPATH", dir.path}, {"VEXLAN_TEST_FAULT_COUNTS", dir.file("COUNTS")}};
     if (!fault.empty()) env.emplace_back("VEXLAN_TEST_FAULT", fault);
     auto s = e2e::start({.args = {"nowarn"}, .dir = dir.path, .env = env});
-    e2e::RunThrough r = e2e::run_through(*s);
     Outcome o;
-    o.ended = r.ended;
-    o.signal = s->term_signal();
-    o.reported = r.reported;
-    const std::string after = s->text_after_screen();
-    o.global_kept = after.find("could not read") != std::string::npos &&
-                    after.find("VEXLAN.VXH") != std::string::npos;
+    static_cast<e2e::RunEnd&>(o) = e2e::run_to_end(*s, dir.path);
     o.counts = read_counts(dir.file("COUNTS"));
     o.injected = o.counts["injected"];
-    o.files = e2e::file_map(dir.path);
     return o;
 }
 

@@ -111,13 +111,7 @@ std::vector<std::string> host_paths(const e2e::Scratch& dir, const Group& group)
     return paths;
 }
 
-struct Outcome {
-    bool ended = false;
-    int signal = 0;
-    bool reported = false;
-    bool global_kept = false;
-    Files files;
-};
+using Outcome = e2e::RunEnd;
 
 // The leak check stops the program's threads with ptrace, which a traced
 // program cannot: it is left to the sanitizer runs without a tracer.
@@ -131,16 +125,7 @@ Outcome run_once(const e2e::Scratch& dir, const std::vector<std::string>& wrappe
                          .dir = dir.path,
                          .env = {{"TAPPATH", dir.path}, {"ASAN_OPTIONS", sanitizer_options()}},
                          .wrapper = wrapper});
-    e2e::RunThrough r = e2e::run_through(*s);
-    Outcome o;
-    o.ended = r.ended;
-    o.signal = s->term_signal();
-    o.reported = r.reported;
-    const std::string after = s->text_after_screen();
-    o.global_kept = after.find("could not read") != std::string::npos &&
-                    after.find("VEXLAN.VXH") != std::string::npos;
-    o.files = e2e::file_map(dir.path);
-    return o;
+    return e2e::run_to_end(*s, dir.path);
 }
 
 // What a run without a fault writes, and how often it makes each call on

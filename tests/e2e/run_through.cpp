@@ -136,6 +136,19 @@ Files file_map(const std::string& dir) {
     return files;
 }
 
+RunEnd run_to_end(Session& s, const std::string& dir) {
+    const RunThrough r = run_through(s);
+    RunEnd end;
+    end.ended = r.ended;
+    end.signal = s.term_signal();
+    end.reported = r.reported;
+    const std::string after = s.text_after_screen();
+    end.global_kept = after.find("could not read") != std::string::npos &&
+                      after.find("VEXLAN.VXH") != std::string::npos;
+    end.files = file_map(dir);
+    return end;
+}
+
 std::map<std::string, long> read_counts(const std::string& path) {
     std::map<std::string, long> counts;
     std::ifstream in(path);

@@ -36,6 +36,15 @@ Tree read_tree(const std::string& dir);
 // the COUNTS file the fault hook writes.
 using Files = std::map<std::string, std::string>;
 Files file_map(const std::string& dir);
+// How a run taken through to its end ended, and the files it left in `dir`.
+struct RunEnd {
+    bool ended = false;       // it exited within the step limit
+    int signal = 0;           // the signal that ended it, 0 for none
+    bool reported = false;    // a problem report or an end-of-run message was shown
+    bool global_kept = false; // the global file could not be read and was kept
+    Files files;
+};
+RunEnd run_to_end(Session& s, const std::string& dir);
 // What VEXLAN_TEST_FAULT_COUNTS wrote: calls by kind, and "injected".
 std::map<std::string, long> read_counts(const std::string& path);
 // Copies the demo forum set into `dir` with the file times demo.sh gives it.
