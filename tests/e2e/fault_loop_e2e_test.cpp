@@ -139,35 +139,17 @@ TEST_P(FaultLoop, EveryFileIsOldOrNewAndNoWorkFileStays) {
         injected += o.injected;
         ASSERT_TRUE(o.ended) << "the run did not end";
         ASSERT_EQ(o.signal, 0) << "the run was ended by a signal";
-        bool all_new = true;
-        std::string differs; // the files that are not what a fault-free run writes
-        std::set<std::string> names;
-        for (const Files* f : std::vector<const Files*>{&ref.old_files, &ref.new_files, &o.files})
-            for (const auto& [name, bytes] : *f)
-                names.insert(name);
-        for (const std::string& name : names) {
-            auto value = [&](const Files& f) {
-                auto it = f.find(name);
-                return it == f.end() ? std::string("(none)") : it->second;
-            };
-            const std::string now = value(o.files);
-            // A work file an earlier run left may stay when this run ends
-            // before that forum; one this run made may not.
-            if (name.back() == '$' && now != "(none)" && now != value(ref.old_files)) {
-                ++temporaries;
-                ADD_FAILURE() << "work file left: " << name;
-                continue;
-            }
-            if (now != value(ref.new_files)) {
-                all_new = false;
-                differs += name + " ";
-            }
-            const bool forum_output = name.ends_with(".VXH") || name.ends_with(".MRK");
-            if (o.global_kept && forum_output && name != "FORUMS/VEXLAN.VXH") continue;
-            if (now != value(ref.old_files) && now != value(ref.new_files)) {
-                ++mixed;
-                ADD_FAILURE() << name << " is neither the old nor the new file";
-            }
+        // A work file an earlier run left may stay when this run ends
+        // before that forum; one this run made may not.
+        const auto [all_new, differs, left, neither] =
+            e2e::compare_files(ref.old_files, ref.new_files, o);
+        for (const std::string& name : left) {
+            ++temporaries;
+            ADD_FAILURE() << "work file left: " << name;
+        }
+        for (const auto& entry : neither) {
+            ++mixed;
+            ADD_FAILURE() << entry.first << " is neither the old nor the new file";
         }
         if (!all_new) ++differing;
         if (interrupted) {

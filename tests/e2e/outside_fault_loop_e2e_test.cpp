@@ -163,36 +163,17 @@ struct Figures {
 void check_outcome(const Reference& ref, const Outcome& o, bool interrupted, Figures& fig) {
     ASSERT_TRUE(o.ended) << "the run did not end";
     ASSERT_EQ(o.signal, 0) << "the run was ended by a signal";
-    std::set<std::string> names;
-    for (const Files* f : {&ref.old_files, &ref.new_files, &o.files})
-        for (const auto& entry : *f)
-            names.insert(entry.first);
-    auto value = [](const Files& f, const std::string& name) {
-        auto it = f.find(name);
-        return it == f.end() ? std::string("(none)") : it->second;
-    };
-    bool all_new = true;
-    std::string differs;
-    for (const std::string& name : names) {
-        const std::string now = value(o.files, name);
-        // The stale work file stays only when the run ends before its forum
-        // or cannot remove it (which is reported below).
-        if (name.back() == '$' && now != "(none)" && now != value(ref.old_files, name)) {
-            ++fig.temporaries;
-            ADD_FAILURE() << "work file left: " << name;
-            continue;
-        }
-        if (now != value(ref.new_files, name)) {
-            all_new = false;
-            differs += name + " ";
-        }
-        const bool forum_output = name.ends_with(".VXH") || name.ends_with(".MRK");
-        if (o.global_kept && forum_output && name != "FORUMS/VEXLAN.VXH") continue;
-        if (now != value(ref.old_files, name) && now != value(ref.new_files, name)) {
-            ++fig.lost_or_mixed;
-            ADD_FAILURE() << name << " is neither the old nor the new file (" << now.size()
-                          << " bytes)";
-        }
+    // The stale work file stays only when the run ends before its forum
+    // or cannot remove it (which is reported below).
+    const auto [all_new, differs, left, neither] =
+        e2e::compare_files(ref.old_files, ref.new_files, o);
+    for (const std::string& name : left) {
+        ++fig.temporaries;
+        ADD_FAILURE() << "work file left: " << name;
+    }
+    for (const auto& [name, size] : neither) {
+        ++fig.lost_or_mixed;
+        ADD_FAILURE() << name << " is neither the old nor the new file (" << size << " bytes)";
     }
     if (!all_new) ++fig.kept_old;
     if (interrupted) {

@@ -15,6 +15,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -147,6 +148,34 @@ RunEnd run_to_end(Session& s, const std::string& dir) {
                       after.find("VEXLAN.VXH") != std::string::npos;
     end.files = file_map(dir);
     return end;
+}
+
+FileComparison compare_files(const Files& old_files, const Files& new_files, const RunEnd& run) {
+    std::set<std::string> names;
+    for (const Files* f : {&old_files, &new_files, &run.files})
+        for (const auto& entry : *f)
+            names.insert(entry.first);
+    auto value = [](const Files& f, const std::string& name) {
+        auto it = f.find(name);
+        return it == f.end() ? std::string("(none)") : it->second;
+    };
+    FileComparison c;
+    for (const std::string& name : names) {
+        const std::string now = value(run.files, name);
+        if (name.back() == '$' && now != "(none)" && now != value(old_files, name)) {
+            c.work_files_left.push_back(name);
+            continue;
+        }
+        if (now != value(new_files, name)) {
+            c.all_new = false;
+            c.differs += name + " ";
+        }
+        const bool forum_output = name.ends_with(".VXH") || name.ends_with(".MRK");
+        if (run.global_kept && forum_output && name != "FORUMS/VEXLAN.VXH") continue;
+        if (now != value(old_files, name) && now != value(new_files, name))
+            c.neither.emplace_back(name, now.size());
+    }
+    return c;
 }
 
 std::map<std::string, long> read_counts(const std::string& path) {

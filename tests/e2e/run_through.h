@@ -45,6 +45,18 @@ struct RunEnd {
     Files files;
 };
 RunEnd run_to_end(Session& s, const std::string& dir);
+// The files a run with a fault left, beside those before it and those a
+// fault-free run writes. A work file is left when it is there and not the
+// one an earlier run left; any other file must be the old or the new one,
+// but for a forum's history and mark file in a run that kept the global
+// file (it went on without the keywords).
+struct FileComparison {
+    bool all_new = true; // every file is what the fault-free run writes
+    std::string differs; // the names of those that are not, each followed by a blank
+    std::vector<std::string> work_files_left;
+    std::vector<std::pair<std::string, size_t>> neither; // name, bytes now
+};
+FileComparison compare_files(const Files& old_files, const Files& new_files, const RunEnd& run);
 // What VEXLAN_TEST_FAULT_COUNTS wrote: calls by kind, and "injected".
 std::map<std::string, long> read_counts(const std::string& path);
 // Copies the demo forum set into `dir` with the file times demo.sh gives it.
