@@ -176,9 +176,7 @@ void release(HeldLock& l) {
     ::close(l.fd);
     l.fd = -1;
 }
-} // namespace
 
-namespace {
 // take_run_lock; `newly` gets the lock when this call took it.
 int take_lock(std::string_view dos_dir, std::string& lock_name, HeldLock** newly) {
     lock_name = resolve_path(std::string(dos_dir) + RUN_LOCK_NAME);
