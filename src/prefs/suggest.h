@@ -107,7 +107,7 @@ struct TermCounts {
     int32_t titles = 0, marked = 0;
 };
 TermCounts count_terms(const SuggestionEvidence& evidence, int32_t min_titles);
-// A word that says nothing in a title ("the", "re", "help"...).
+// A word that says nothing in any forum's titles ("the", "re", "fwd"...).
 bool is_stop_word(std::string_view word);
 
 // ---- the suggestions ---------------------------------------------------------------
