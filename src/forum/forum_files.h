@@ -40,6 +40,15 @@ using WorkFile = std::unique_ptr<std::FILE, WorkFileCloser>;
 // Closes the file; false when buffered data could not be written.
 bool close_checked(WorkFile& file);
 
+// Two characters of a history line's section number ("%2d"), a blank tens
+// digit counting as 0; -1 when they are not digits. Inline: the history's
+// readers take it on every line.
+inline int two_digit_number(char tens, char units) {
+    const int t = tens == ' ' ? 0 : (tens >= '0' && tens <= '9') ? tens - '0' : -1;
+    if (t < 0 || units < '0' || units > '9') return -1;
+    return t * 10 + (units - '0');
+}
+
 // Position of an open input file in percent of its length, 0 when none.
 int file_percent(std::FILE* f, long long length);
 

@@ -84,28 +84,20 @@ WritingOrder writing_order(Forum& forum) {
     return order;
 }
 
-namespace {
-// The threads as they stand, for a half written alone.
-WritingOrder order_as_they_stand(const Forum& forum) {
-    WritingOrder order;
-    collect_requests(forum, order, false);
-    return order;
-}
-} // namespace
-
 // The write-error flag of the halves carries a missing history work file on
 // to the mark half, which reports it; alone, the history half has no one to
-// pass it to. The halves take the threads as they stand.
+// pass it to. The halves take the threads as they stand (an empty order);
+// only the mark half needs the requests.
 int write_history(Forum& forum, Settings& settings) {
     bool write_error = false, written = false;
-    const WritingOrder order = order_as_they_stand(forum);
-    if (!write_history_temp(forum, settings, order, write_error, written)) return 0;
+    if (!write_history_temp(forum, settings, WritingOrder{}, write_error, written)) return 0;
     return !written || replace_history(forum, settings);
 }
 
 int write_mark_file(Forum& forum, Settings& settings) {
     bool write_error = false, empty = false;
-    const WritingOrder order = order_as_they_stand(forum);
+    WritingOrder order;
+    collect_requests(forum, order, false);
     if (!write_mark_temp(forum, settings, order.requests, write_error, empty)) return 0;
     return replace_mark_file(forum, settings, empty);
 }

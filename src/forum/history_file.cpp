@@ -34,14 +34,6 @@ ThreadLine thread_line(char mark, const Thread& t) {
     return line;
 }
 
-// Two characters of a section number, a blank tens digit counting as 0;
-// -1 when they are not digits.
-int two_digit_number(char tens, char units) {
-    int t = tens == ' ' ? 0 : (tens >= '0' && tens <= '9') ? tens - '0' : -1;
-    if (t < 0 || units < '0' || units > '9') return -1;
-    return t * 10 + (units - '0');
-}
-
 Section* section_for_history(Forum& forum, int number) {
     if (number < 0 || number >= SECTION_COUNT) return nullptr;
     if (!forum.sections[number]) define_section(forum, number, "unk.");

@@ -107,6 +107,9 @@ std::string no_suggestion_reason(const Suggestions& s, const SuggestRules& rules
            " titles decided on.";
 }
 
+namespace {
+// The list a suggestion goes to: its kind's list of its section, or of the
+// forum. nullptr when the section has no record.
 KeywordList* suggestion_list(Forum& forum, const KeywordSuggestion& s) {
     const bool preference = s.kind == SuggestionKind::preference;
     if (s.section < 0)
@@ -116,6 +119,7 @@ KeywordList* suggestion_list(Forum& forum, const KeywordSuggestion& s) {
     Section& section = *forum.sections[static_cast<size_t>(s.section)];
     return preference ? &section.preference_keywords : &section.non_preference_keywords;
 }
+} // namespace
 
 bool take_suggestion(Forum& forum, const KeywordSuggestion& s) {
     KeywordList* list = suggestion_list(forum, s);

@@ -107,7 +107,7 @@ struct TermCounts {
     int32_t titles = 0, marked = 0;
 };
 TermCounts count_terms(const SuggestionEvidence& evidence, int32_t min_titles);
-// A word that says nothing in a title ("the", "re", "help"...).
+// A word that says nothing in any forum's titles ("the", "re", "fwd"...).
 bool is_stop_word(std::string_view word);
 
 // ---- the suggestions ---------------------------------------------------------------
@@ -139,9 +139,6 @@ Suggestions suggest_keywords(const SuggestionEvidence& evidence, const Forum& fo
 // Why the list is empty, as one line for a message or a report.
 std::string no_suggestion_reason(const Suggestions& s, const SuggestRules& rules = {});
 
-// The list a suggestion goes to: its kind's list of its section, or of the
-// forum. nullptr when the section has no record.
-KeywordList* suggestion_list(Forum& forum, const KeywordSuggestion& s);
 // Adds the suggestion's pattern to its list as the keyword editor stores a
 // keyword, unless the list holds it already. False when it was not added.
 bool take_suggestion(Forum& forum, const KeywordSuggestion& s);

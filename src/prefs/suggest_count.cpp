@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 
+#include "forum/forum_files.h"
 #include "platform/work_split.h"
 
 #include "prefs/prefs.h"
@@ -255,22 +256,13 @@ std::string_view next_line(std::string_view text, size_t& at) {
     return line;
 }
 
-// The section number of a history line, a blank tens digit counting as 0;
-// -1 when the two characters are not a number.
-int line_section(std::string_view line) {
-    const char tens = line[1], units = line[2];
-    const int t = tens == ' ' ? 0 : (tens >= '0' && tens <= '9') ? tens - '0' : -1;
-    if (t < 0 || units < '0' || units > '9') return -1;
-    return t * 10 + (units - '0');
-}
-
 // The thread lines of a piece of history: a mark (blank or "R"), a section
 // 0 to 19, the title.
 void count_history(std::string_view text, PartCounts& part) {
     for (size_t at = 0; at < text.size();) {
         const std::string_view line = next_line(text, at);
         if (line.size() < 3 || (line[0] != ' ' && line[0] != 'R')) continue;
-        const int section = line_section(line);
+        const int section = two_digit_number(line[1], line[2]);
         if (section >= 0 && section < SECTION_COUNT)
             part.count({line.substr(3), static_cast<int16_t>(section), line[0] == 'R'});
     }
