@@ -25,6 +25,13 @@ MenuItem item_of(const CommandRow& row) {
     return m;
 }
 
+// The submenu of the item labelled `under` in `items`, or null.
+std::vector<MenuItem>* submenu_under(std::vector<MenuItem>& items, const char* under) {
+    for (MenuItem& parent : items)
+        if (parent.caption == under) return &parent.submenu;
+    return nullptr;
+}
+
 // Each row's item in its title's list, in the table's order; a row "under"
 // an item goes into that item's submenu.
 MenuBar build_menu_bar() {
@@ -35,12 +42,8 @@ MenuBar build_menu_bar() {
     for (const CommandRow& row : command_rows()) {
         if (row.menu == NO_MENU || !row.item) continue;
         std::vector<MenuItem>& items = bar.titles[static_cast<size_t>(row.menu)].items;
-        if (!row.under) {
-            items.push_back(item_of(row));
-            continue;
-        }
-        for (MenuItem& parent : items)
-            if (parent.caption == row.under) parent.submenu.push_back(item_of(row));
+        std::vector<MenuItem>* list = row.under ? submenu_under(items, row.under) : &items;
+        if (list) list->push_back(item_of(row));
     }
     return bar;
 }
@@ -59,12 +62,13 @@ MenuBar& marking_menu_bar() {
 void mark_choices_in_effect(MenuBar& bar, const Settings& settings) {
     for (const CommandRow& row : command_rows()) {
         if (row.menu != INTERFACE_MENU || !row.under) continue;
+        std::vector<MenuItem>* choices = submenu_under(bar.titles[INTERFACE_MENU].items, row.under);
+        if (!choices) continue;
         const bool in_effect =
             interface_choice_in_effect(row.item_command - MENU_KEY_BASE, settings);
-        for (MenuItem& parent : bar.titles[INTERFACE_MENU].items)
-            for (MenuItem& choice : parent.submenu)
-                if (parent.caption == row.under && choice.command == row.item_command)
-                    choice.caption = std::string(row.item) + (in_effect ? CHOICE_MARK : "");
+        for (MenuItem& choice : *choices)
+            if (choice.command == row.item_command)
+                choice.caption = std::string(row.item) + (in_effect ? CHOICE_MARK : "");
     }
 }
 
