@@ -80,6 +80,9 @@ PadRules pad_rules_of_terminal() {
 }
 
 std::string padded(std::string_view text, const PadRules& rules, int line_count) {
+    // Most strings have no delay; a cursor address goes through here at
+    // every move on a terminal whose address is not the usual one.
+    if (text.find("$<") == std::string_view::npos) return std::string(text);
     std::string out;
     out.reserve(text.size());
     for (size_t at = 0; at < text.size();) {
