@@ -62,11 +62,11 @@ void add_delay(std::string& out, const Delay& d, const PadRules& rules, int line
     out.append(static_cast<size_t>(count), rules.pad_byte);
 }
 
-bool present(const char* s) {
+} // namespace
+
+bool capability_present(const char* s) {
     return s != nullptr && s != reinterpret_cast<const char*>(-1) && *s;
 }
-
-} // namespace
 
 PadRules pad_rules_of_terminal() {
     PadRules rules;
@@ -74,12 +74,15 @@ PadRules pad_rules_of_terminal() {
     long padding_speed = tigetnum("pb");
     rules.ordinary_delays = tigetflag("xon") <= 0 && padding_speed > 0 && rules.baud >= padding_speed;
     const char* pc = tigetstr("pc");
-    rules.pad_byte = present(pc) ? pc[0] : 0;
+    rules.pad_byte = capability_present(pc) ? pc[0] : 0;
     rules.waits_instead = tigetflag("npc") > 0;
     return rules;
 }
 
 std::string padded(std::string_view text, const PadRules& rules, int line_count) {
+    // Most strings have no delay; a cursor address goes through here at
+    // every move on a terminal whose address is not the usual one.
+    if (text.find("$<") == std::string_view::npos) return std::string(text);
     std::string out;
     out.reserve(text.size());
     for (size_t at = 0; at < text.size();) {

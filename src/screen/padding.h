@@ -26,6 +26,10 @@ struct PadRules {
 // The rules of the running terminal, from its description and its speed.
 PadRules pad_rules_of_terminal();
 
+// Whether a string looked up in the description is there and not empty
+// (a look-up gives null or (char*)-1 for none).
+bool capability_present(const char* s);
+
 // `text` with each delay replaced by the pad characters it asks for, or by
 // nothing. `line_count`: the lines a proportional delay ("*") is counted for. A
 // "$<" that is not a delay stays as text.

@@ -22,14 +22,10 @@ namespace {
 // The ANSI form of the cursor address, as nearly every description has it.
 constexpr char ansi_cup[] = "\033[%i%p1%d;%p2%dH";
 
-bool present(const char* s) {
-    return s != nullptr && s != reinterpret_cast<const char*>(-1) && *s;
-}
-
 // A string of the description as it is written, delays and parameters in it.
 std::string raw_capability(const char* name) {
     const char* s = tigetstr(name);
-    return present(s) ? std::string(s) : std::string();
+    return capability_present(s) ? std::string(s) : std::string();
 }
 
 // A string as it is sent: its delays honoured.
@@ -42,7 +38,7 @@ std::string capability(const TermStrings& strings, const char* name) {
 std::string term_expanded(const TermStrings& strings, const std::string& format, long a, long b) {
     if (format.empty()) return {};
     const char* s = tiparm(format.c_str(), a, b);
-    return present(s) ? padded(s, strings.pad) : std::string();
+    return capability_present(s) ? padded(s, strings.pad) : std::string();
 }
 
 namespace {

@@ -28,13 +28,23 @@
 
 namespace {
 
+// A fresh pseudo-terminal's controlling end, or -1.
+int open_pty_master() {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master >= 0 && (grantpt(master) != 0 || unlockpt(master) != 0)) {
+        close(master);
+        return -1;
+    }
+    return master;
+}
+
 // The terminal side of a pseudo-terminal: drains what the program draws
 // into an emulated screen, sends what a user types.
 class FakeTerminal {
   public:
     bool open(int rows, int cols) {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return false;
+        master_ = open_pty_master();
+        if (master_ < 0) return false;
         vt_ = vterm_new(rows, cols);
         vterm_set_utf8(vt_, 1);
         screen_ = vterm_obtain_screen(vt_);
@@ -149,21 +159,29 @@ int next_key(FakeTerminal& term, const std::string& bytes) {
     return key;
 }
 
+// In a forked child: starts the kit on the other end of `master` as
+// `term_type` under `locale`. Only the parent keeps `master`. A child that
+// cannot start ends with status 3.
+void start_kit_in_child(int master, const char* term_type, const char* locale = "C.UTF-8") {
+    int slave = ::open(ptsname(master), O_RDWR | O_NOCTTY);
+    close(master);
+    FILE* tty = slave < 0 ? nullptr : fdopen(slave, "r+");
+    setenv("LC_ALL", locale, 1);
+    if (!tty || kit::video_init_on(term_type, tty, tty) != 1) _exit(3);
+}
+
 // Runs the kit in a child on a fresh pseudo-terminal of the given type with
 // the mouse on, ends the child by SIGTERM and gives all it wrote.
 std::string output_until_killed(const char* term_type, int* status) {
-    int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return {};
+    int master = open_pty_master();
+    if (master < 0) return {};
     struct winsize size = {};
     size.ws_row = 25;
     size.ws_col = 80;
     ioctl(master, TIOCSWINSZ, &size);
     pid_t pid = fork();
     if (pid == 0) {
-        int slave = ::open(ptsname(master), O_RDWR | O_NOCTTY);
-        FILE* tty = slave < 0 ? nullptr : fdopen(slave, "r+");
-        setenv("LC_ALL", "C.UTF-8", 1);
-        if (!tty || kit::video_init_on(term_type, tty, tty) != 1) _exit(3);
+        start_kit_in_child(master, term_type);
         mouse_init();
         screen_update();
         raise(SIGTERM);
@@ -190,18 +208,14 @@ std::string output_until_killed(const char* term_type, int* status) {
 // as_alt: the keys as the marking screen reads them (key_as_alt).
 std::vector<int> keys_in_child(const char* locale, const std::string& input, bool as_alt = false) {
     std::vector<int> keys;
-    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    int master = open_pty_master();
     int results[2];
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || pipe(results) != 0)
-        return keys;
+    if (master < 0 || pipe(results) != 0) return keys;
     pid_t pid = fork();
     if (pid == 0) {
         close(results[0]);
         alarm(5);
-        int slave = ::open(ptsname(master), O_RDWR | O_NOCTTY);
-        FILE* tty = slave < 0 ? nullptr : fdopen(slave, "r+");
-        setenv("LC_ALL", locale, 1);
-        if (!tty || kit::video_init_on("xterm-256color", tty, tty) != 1) _exit(3);
+        start_kit_in_child(master, "xterm-256color", locale);
         for (int key = 0; key != '~';) {
             key = key_wait();
             int given = as_alt ? key_as_alt(key) : key;
@@ -578,18 +592,12 @@ TEST(KitOnPty, ScrolledWindowsShowWhatTheModelHolds) {
 // for a key when it went, or was still busy and reads only after the
 // terminal has hung up.
 void expect_lost_terminal_ends_run(int busy_ms) {
-    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    int master = open_pty_master();
     ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
     pid_t pid = fork();
     if (pid == 0) {
         alarm(10);
-        int slave = ::open(ptsname(master), O_RDWR | O_NOCTTY);
-        close(master); // only the parent holds the terminal's other end
-        FILE* tty = slave < 0 ? nullptr : fdopen(slave, "r+");
-        setenv("LC_ALL", "C.UTF-8", 1);
-        if (!tty || kit::video_init_on("xterm-256color", tty, tty) != 1) _exit(3);
+        start_kit_in_child(master, "xterm-256color");
         usleep(useconds_t(busy_ms) * 1000);
         for (;;)
             key_wait();
@@ -613,17 +621,12 @@ TEST(KitOnPty, LostTerminalEndsTheRunAsAHangUp) {
 // A wait broken off again and again by signals is not a lost terminal: the
 // keys typed after a burst of them still arrive.
 TEST(KitOnPty, SignalsDuringAWaitAreNoLostTerminal) {
-    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    int master = open_pty_master();
     ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
     pid_t pid = fork();
     if (pid == 0) {
         alarm(20);
-        int slave = ::open(ptsname(master), O_RDWR | O_NOCTTY);
-        FILE* tty = slave < 0 ? nullptr : fdopen(slave, "r+");
-        setenv("LC_ALL", "C.UTF-8", 1);
-        if (!tty || kit::video_init_on("xterm-256color", tty, tty) != 1) _exit(3);
+        start_kit_in_child(master, "xterm-256color");
         for (;;)
             if (key_wait() == 'q') _exit(0);
     }
